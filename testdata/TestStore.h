@@ -1,0 +1,73 @@
+#pragma once
+// The test store: everything a test needs while it runs, one instance for the whole run.
+//
+// Seven ordered string lists in slots 1 to 7: the bank lists (question texts, the four option texts, the
+// keys) and the answer sheet. Question n is row n - 1 of every list. From the first activation of the
+// main window on, the answer sheet holds exactly QuestionCount rows at the end of every event handler;
+// while a test runs, each bank list holds exactly one variant.
+
+#include "vcl/Classes.h"
+#include "vcl/SysUtils.h"
+
+#include <array>
+#include <memory>
+
+namespace vcl {
+class TButton;
+}
+
+namespace testdata {
+
+inline constexpr int QuestionCount = 24;
+inline const vcl::AnsiString UnansweredMark = vcl::AnsiLiteral{"9"};
+
+inline constexpr char VisitedMark = 'Y';
+inline constexpr char UnvisitedMark = 'N';
+
+// Slot 0 is unused, so the slots read as numbered.
+extern std::array<std::unique_ptr<vcl::TStringList>, 8> TestLists;
+inline std::unique_ptr<vcl::TStringList>& QuestionTexts = TestLists[1];
+inline std::unique_ptr<vcl::TStringList>& OptionTexts1 = TestLists[2];
+inline std::unique_ptr<vcl::TStringList>& OptionTexts2 = TestLists[3];
+inline std::unique_ptr<vcl::TStringList>& OptionTexts3 = TestLists[4];
+inline std::unique_ptr<vcl::TStringList>& OptionTexts4 = TestLists[5];
+inline std::unique_ptr<vcl::TStringList>& AnswerKeys = TestLists[6];
+inline std::unique_ptr<vcl::TStringList>& GivenAnswers = TestLists[7];
+
+// Whether each question has been shown, indexed by question number 1 to QuestionCount.
+class TVisitedMarks {
+public:
+    char& operator[](int question);
+    char operator[](int question) const;
+
+private:
+    std::array<char, QuestionCount> marks_{};
+};
+
+extern TVisitedMarks VisitedMarks;
+extern int CurrentQuestion;
+extern int CorrectCount;
+extern vcl::TDateTime StartTime;
+
+// The main window's result and clear buttons, which ResetAnswerSheet disables. The window fills this in
+// as it builds itself; it is the store's one reach into the window.
+struct TAnswerSheetButtons {
+    vcl::TButton* Result = nullptr;
+    vcl::TButton* Clear = nullptr;
+};
+extern TAnswerSheetButtons AnswerSheetButtons;
+
+// Puts a new, empty list into each slot, 1 to 7.
+void CreateTestLists();
+// Releases the list in each slot, 1 to 7; an empty slot (a store never created) is passed over.
+void ReleaseTestLists();
+// Removes every row of the seven lists; the lists stay.
+void EmptyTestLists();
+// Appends QuestionCount unanswered rows to the (empty) answer sheet, marks every question unvisited and
+// disables the result and clear buttons.
+void ResetAnswerSheet();
+
+// True when the bank lists hold no variant: the state a start needs.
+bool StoreIsIdle();
+
+}  // namespace testdata

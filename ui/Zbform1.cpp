@@ -1,0 +1,273 @@
+#include "ui/Zbform1.h"
+
+#include "testdata/Bank.h"
+
+#include <optional>
+
+using namespace testdata;
+using vcl::operator""_ansi;
+using vcl::AnsiString;
+using vcl::IntToStr;
+
+TBForm1* BForm1 = nullptr;
+int NumberCellWidth = 0;
+
+namespace {
+
+struct TBounds {
+    int Left, Top, Width, Height;
+};
+
+// Fonts of the stored layout: character heights in pixels.
+constexpr vcl::TFontSpec kFont11{11, false};
+constexpr vcl::TFontSpec kFont19{19, false};
+constexpr vcl::TFontSpec kFont19Navy{19, false, vcl::clNavy};
+constexpr vcl::TFontSpec kFont19Maroon{19, false, vcl::clMaroon};
+constexpr vcl::TFontSpec kFont19Bold{19, true};
+constexpr vcl::TFontSpec kFont16Bold{16, true};
+constexpr vcl::TFontSpec kFont13Bold{13, true};
+constexpr std::nullopt_t kParentFont = std::nullopt;
+
+// One control of the stored layout. Controls are made in the order of the layout, which is also their
+// tab order and their stacking order (a later sibling lies above an earlier one).
+template <class Control>
+Control* Make(QWidget* parent, const char* name, TBounds bounds, const AnsiString& caption,
+              std::optional<vcl::TFontSpec> font) {
+    auto* control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->SetBounds(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    if (font) control->SetFont(*font);
+    control->SetCaption(caption);
+    return control;
+}
+
+}  // namespace
+
+TBForm1::TBForm1() {
+    LoadStoredLayout();
+    BindEvents();
+    AnswerSheetButtons = {Button4, Button5};
+}
+
+void TBForm1::LoadStoredLayout() {
+    using namespace vcl;
+    setObjectName(QStringLiteral("BForm1"));
+    SetCaption("Компьютерное тестирование"_ansi);
+    SetColor(TColor(16744576));
+    SetWindowState(wsMaximized);
+    SetBorderIcons({.SystemMenu = true, .Minimize = true, .Maximize = false});
+    SetBounds(192, 119, 747, 829);
+    TControlOf::SetFont(kFont11);
+
+    //                       parent     name       left, top, width x height  caption            font
+    Panel1 = Make<TPanel>(this, "Panel1", {-8, 32, 713, 745}, "Panel1"_ansi, kFont11);
+    Lab1 = Make<TLabel>(Panel1, "Lab1", {24, 32, 41, 24}, "Lab1"_ansi, kFont19Navy);
+    Button1 = Make<TButton>(Panel1, "Button1", {100, 110, 140, 50}, "Вариант 1"_ansi, kFont19);
+    Button2 = Make<TButton>(Panel1, "Button2", {100, 200, 140, 50}, "Вариант 2"_ansi, kFont19);
+    Button3 = Make<TButton>(Panel1, "Button3", {100, 280, 140, 50}, "Вариант 3"_ansi, kFont19);
+    Panel2 = Make<TPanel>(Panel1, "Panel2", {8, 340, 649, 373}, "Panel2"_ansi, kParentFont);
+    Lab2 = Make<TLabel>(Panel2, "Lab2", {40, 208, 41, 24}, "Lab2"_ansi, kFont19Maroon);
+    Lab3 = Make<TLabel>(Panel2, "Lab3", {40, 256, 41, 24}, "Lab3"_ansi, kFont19Maroon);
+    RichEdit1 = Make<TRichEdit>(Panel2, "RichEdit1", {16, 80, 185, 33}, AnsiString(), kFont19);
+    Button4 = Make<TButton>(Panel2, "Button4", {40, 120, 100, 30}, "Результат"_ansi, kFont13Bold);
+    Button5 = Make<TButton>(Panel2, "Button5", {40, 168, 100, 30}, "Очистить"_ansi, kFont13Bold);
+    GroupBox1 = Make<TGroupBox>(Panel2, "GroupBox1", {224, 60, 233, 260}, "Ответы"_ansi, kFont16Bold);
+    RadioButton1 = Make<TRadioButton>(GroupBox1, "RadioButton1", {16, 44, 180, 17}, "RadioButton1"_ansi, kFont16Bold);
+    RadioButton2 = Make<TRadioButton>(GroupBox1, "RadioButton2", {16, 94, 180, 17}, "RadioButton2"_ansi, kParentFont);
+    RadioButton3 = Make<TRadioButton>(GroupBox1, "RadioButton3", {16, 144, 180, 17}, "RadioButton3"_ansi, kParentFont);
+    RadioButton4 = Make<TRadioButton>(GroupBox1, "RadioButton4", {16, 194, 180, 30}, "RadioButton4"_ansi, kParentFont);
+    Panel3 = Make<TPanel>(Panel2, "Panel3", {24, 10, 601, 40}, "Panel3"_ansi, kFont19Bold);
+    for (int n = 1; n <= QuestionCount; ++n) {
+        const std::string name = "P" + std::to_string(n);
+        // P1 and P24 carry a font of their own, equal to the strip's; the others take the strip's.
+        const auto font = (n == 1 || n == QuestionCount) ? std::optional(kFont19Bold) : kParentFont;
+        cells_[static_cast<size_t>(n - 1)] = Make<TPanel>(Panel3, name.c_str(), {20 * (n - 1), 0, 20, 40}, IntToStr(n), font);
+    }
+    RichEdit1->Lines->Add("RichEdit1"_ansi);
+
+    Timer1 = new TTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->SetInterval(1800000);
+    Timer1->SetEnabled(false);
+
+    options_ = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+    cellKeys_ = new TPanelRow(Panel3, std::vector<TPanel*>(cells_.begin(), cells_.end()));
+}
+
+void TBForm1::BindEvents() {
+    OnCreate = [this](TObject* sender) { FormCreate(sender); };
+    OnActivate = [this](TObject* sender) { FormActivate(sender); };
+    OnClose = [this](TObject* sender, vcl::TCloseAction& action) { FormClose(sender, action); };
+    Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
+    Button2->OnClick = [this](TObject* sender) { Button2Click(sender); };
+    Button3->OnClick = [this](TObject* sender) { Button3Click(sender); };
+    Button4->OnClick = [this](TObject* sender) { Button4Click(sender); };
+    Button5->OnClick = [this](TObject* sender) { Button5Click(sender); };
+    for (int n = 1; n <= QuestionCount; ++n) P(n)->OnClick = [this, n](TObject* sender) { PClick(sender, n); };
+    for (int k = 1; k <= 4; ++k) RadioButton(k)->OnClick = [this, k](TObject* sender) { RadioButtonClick(sender, k); };
+    Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
+}
+
+void TBForm1::FormCreate(TObject*) {
+    Panel1->SetCaption(AnsiString());
+    Panel2->SetCaption(AnsiString());
+    Lab1->SetCaption("Тема : Основные устройства и программное обеспечение компьютера"_ansi);
+    Panel2->Hide();
+    // Lab2 and Lab3 lie on Panel2; hidden as well, they stay hidden when a start shows Panel2.
+    Lab2->Hide();
+    Lab3->Hide();
+    Button2->SetTop(190);
+    Button3->SetTop(270);
+}
+
+void TBForm1::FormActivate(TObject*) {
+    Panel1->SetAlign(vcl::alClient);
+    CreateTestLists();
+    ResetAnswerSheet();
+}
+
+void TBForm1::FormClose(TObject*, vcl::TCloseAction&) { ReleaseTestLists(); }
+
+void TBForm1::Button1Click(TObject*) { StartVariant(LoadVariant1); }
+void TBForm1::Button2Click(TObject*) { StartVariant(LoadVariant2); }
+void TBForm1::Button3Click(TObject*) { StartVariant(LoadVariant3); }
+
+void TBForm1::StartVariant(void (*loadVariant)()) {
+    // The variant buttons lie under the test panel while a test is loaded; a second start then would
+    // append a second variant to the bank lists. A start begins only from the idle store.
+    if (!StoreIsIdle()) return;
+    loadVariant();
+    PrepareTestScreen();
+    SetVariantButtonsReachable(false);
+    P(1)->SetColor(vcl::clLime);
+    CurrentQuestion = 1;
+    ShowQuestion();
+    cellKeys_->SetCurrent(P(1));
+}
+
+void TBForm1::SetVariantButtonsReachable(bool reachable) {
+    for (vcl::TButton* button : {Button1, Button2, Button3}) button->SetTabStop(reachable);
+}
+
+void TBForm1::PClick(TObject*, int n) {
+    P(n)->SetColor(vcl::clLime);
+    CurrentQuestion = n;
+    ShowQuestion();
+}
+
+void TBForm1::RadioButtonClick(TObject*, int k) { GivenAnswers->SetStrings(CurrentQuestion - 1, IntToStr(k)); }
+
+void TBForm1::Button4Click(TObject*) { ShowResult(); }
+
+void TBForm1::Timer1Timer(TObject*) { ShowResult(); }
+
+void TBForm1::Button5Click(TObject*) {
+    // Back to the choice of variant: the variant buttons are Tab stops again before the test panel goes,
+    // so the focus passes to the first of them.
+    SetVariantButtonsReachable(true);
+    Panel2->Hide();
+    Lab2->Hide();
+    Lab3->Hide();
+    CorrectCount = 0;
+    GroupBox1->SetEnabled(true);
+    EmptyTestLists();
+    ResetAnswerSheet();
+    for (int n = 1; n <= QuestionCount; ++n) P(n)->SetColor(vcl::clBtnFace);
+    Timer1->SetEnabled(false);
+}
+
+void PrepareTestScreen() {
+    TBForm1& f = *BForm1;
+    StartTime = vcl::Time();
+    f.Timer1->SetEnabled(true);
+    f.Panel2->SetTop(100);
+    f.Panel2->SetHeight(600);
+    f.Panel2->SetWidth(f.Panel1->Width() - 16);
+    f.Panel2->Show();
+    f.RichEdit1->SetTop(80);
+    f.RichEdit1->SetHeight(100);
+    f.RichEdit1->SetLeft(20);
+    f.RichEdit1->SetWidth(f.Panel2->Width() - 40);
+    f.GroupBox1->SetTop(210);
+    f.GroupBox1->SetHeight(260);
+    f.GroupBox1->SetLeft(40);
+    f.GroupBox1->SetWidth(920);
+    for (int k = 1; k <= 4; ++k) f.RadioButton(k)->SetWidth(880);
+    for (int k = 1; k <= 4; ++k) f.RadioButton(k)->SetHeight(40);
+    f.Button4->SetTop(490);
+    f.Button5->SetTop(540);
+    f.Lab2->SetTop(494);
+    f.Lab2->SetLeft(200);
+    f.Lab3->SetTop(544);
+    f.Lab3->SetLeft(200);
+    CorrectCount = 0;
+    f.Panel3->SetTop(20);
+    f.Panel3->SetLeft(30);
+    f.Panel3->SetWidth(960);
+    NumberCellWidth = 40;
+    f.P(1)->SetWidth(NumberCellWidth);
+    for (int n = 2; n <= QuestionCount; ++n) {
+        f.P(n)->SetWidth(NumberCellWidth);
+        f.P(n)->SetLeft(f.P(n - 1)->Left() + NumberCellWidth);
+    }
+}
+
+void ShowQuestion() {
+    TBForm1& f = *BForm1;
+    const int n = CurrentQuestion;
+    const int r = n - 1;
+    VisitedMarks[n] = VisitedMark;
+    f.RichEdit1->Lines->Clear();
+    f.RichEdit1->Lines->Add(QuestionTexts->Strings(r));
+    f.RadioButton1->SetCaption(OptionTexts1->Strings(r));
+    f.RadioButton2->SetCaption(OptionTexts2->Strings(r));
+    f.RadioButton3->SetCaption(OptionTexts3->Strings(r));
+    f.RadioButton4->SetCaption(OptionTexts4->Strings(r));
+    for (int k = 1; k <= 4; ++k) f.RadioButton(k)->SetChecked(false);
+    if (f.GroupBox1->Enabled()) f.GroupBox1->SetFocus();
+    // Checking the stored answer runs its option's handler here, which writes back the same value.
+    const AnsiString& given = GivenAnswers->Strings(r);
+    for (int k = 1; k <= 4; ++k) {
+        if (given == IntToStr(k)) {
+            f.RadioButton(k)->SetChecked(true);
+            break;
+        }
+    }
+    for (int q = 1; q <= QuestionCount; ++q)
+        if (VisitedMarks[q] == UnvisitedMark) return;
+    f.Button4->SetEnabled(true);
+    f.Button5->SetEnabled(true);
+}
+
+namespace {
+
+AnsiString GradeText(int correct) {
+    if (correct > 22) return "5 "_ansi;
+    if (correct >= 17) return "4 "_ansi;
+    if (correct >= 10) return "3 "_ansi;
+    return "2 "_ansi;
+}
+
+}  // namespace
+
+void ShowResult() {
+    TBForm1& f = *BForm1;
+    CorrectCount = 0;
+    const int rows = AnswerKeys->Count();
+    // Only rows that both lists hold are compared, so no state of the store can stop the result.
+    const int scored = std::min(rows, GivenAnswers->Count());
+    for (int i = 0; i < scored; ++i)
+        if (GivenAnswers->Strings(i) == AnswerKeys->Strings(i)) ++CorrectCount;
+    f.Lab2->SetCaption("Результат "_ansi + IntToStr(CorrectCount) + " баллов."_ansi);
+    const AnsiString gradeLine = "Ваша оценка  "_ansi + GradeText(CorrectCount) + " . "_ansi;
+    f.Lab2->SetCaption(f.Lab2->Caption() + "     "_ansi + gradeLine);
+    f.Lab2->Show();
+    f.GroupBox1->SetEnabled(false);
+    f.Button5->SetEnabled(true);
+    // Times of day: a test that runs past midnight gives a negative difference, a day short.
+    vcl::TDateTime elapsed = vcl::Time() - StartTime;
+    if (elapsed < 0) elapsed += 1.0;
+    f.Lab3->SetCaption("Время работы  "_ansi + vcl::TimeToStr(elapsed) + " "_ansi);
+    f.Lab3->Show();
+    f.Timer1->SetEnabled(false);
+}

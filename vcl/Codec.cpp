@@ -1,0 +1,41 @@
+#include "vcl/Codec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <stdexcept>
+
+namespace vcl {
+
+namespace {
+
+constexpr const char* kCodePage = "windows-1251";
+
+QStringDecoder& Decoder() {
+    static QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+    if (!decoder.isValid()) throw std::runtime_error("Windows-1251 codec is not available");
+    return decoder;
+}
+
+}  // namespace
+
+QString ToQString(const AnsiString& text) {
+    return Decoder().decode(QByteArrayView(text.Bytes().data(), text.Length()));
+}
+
+AnsiString ToAnsi(const QString& text) {
+    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+    if (!encoder.isValid()) throw std::runtime_error("Windows-1251 codec is not available");
+    const QByteArray bytes = encoder.encode(text);
+    return AnsiString::FromBytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+bool RepresentableInAnsi(const QString& text) {
+    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError()) return false;
+    // Round trip: a character the code page lacks comes back as something else.
+    return ToQString(AnsiString::FromBytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) == text;
+}
+
+}  // namespace vcl

@@ -1,0 +1,47 @@
+#include "vcl/ComCtrls.h"
+
+#include "vcl/Classes.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace vcl {
+
+TRichEdit::TRichEdit(QWidget* parent) : TControlOf(parent) {
+    setAcceptRichText(false);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    // The program replaces the text on every display; an undo history would only grow.
+    setUndoRedoEnabled(false);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+}
+
+void TRichEditLines::Clear() { edit_->clear(); }
+
+int TRichEditLines::Add(const AnsiString& line) {
+    QTextDocument* document = edit_->document();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    const bool empty = document->isEmpty() && document->blockCount() == 1;
+    if (!empty) cursor.insertBlock();
+    cursor.insertText(ToQString(line));
+    return Count() - 1;
+}
+
+int TRichEditLines::Count() const {
+    const QTextDocument* document = edit_->document();
+    if (document->isEmpty()) return 0;
+    return document->blockCount();
+}
+
+AnsiString TRichEditLines::Strings(int index) const {
+    if (index < 0 || index >= Count()) ListIndexError(index);
+    return ToAnsi(edit_->document()->findBlockByNumber(index).text());
+}
+
+}  // namespace vcl

@@ -1,0 +1,35 @@
+#include "vcl/Controls.h"
+
+#include <QEvent>
+#include <QPointer>
+
+namespace vcl {
+
+namespace {
+
+// Watches a parent's resizes and keeps one child covering its client area.
+class ClientAreaFollower : public QObject {
+public:
+    ClientAreaFollower(QWidget* parent, QWidget* control) : QObject(control), control_(control) {
+        parent->installEventFilter(this);
+        control->setGeometry(parent->rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && control_)
+            control_->setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> control_;
+};
+
+}  // namespace
+
+void FollowParentClientArea(QWidget* control) {
+    if (QWidget* parent = control->parentWidget()) new ClientAreaFollower(parent, control);
+}
+
+}  // namespace vcl

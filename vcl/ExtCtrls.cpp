@@ -1,0 +1,144 @@
+#include "vcl/ExtCtrls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace vcl {
+
+TPanel::TPanel(QWidget* parent) : TControlOf(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TPanel::Click() {
+    if (row_) row_->SetCurrent(this);
+    Dispatch(OnClick, this);
+}
+
+void TPanel::CaptionChanged(const QString& caption) {
+    text_ = caption;
+    TControlOf::CaptionChanged(caption);
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect area = rect();
+    painter.fillRect(area, ToQColor(Color()));
+    // Raised outer bevel: light on the top and left edges, dark on the bottom and right.
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(area.topLeft(), area.topRight());
+    painter.drawLine(area.topLeft(), area.bottomLeft());
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(area.bottomLeft(), area.bottomRight());
+    painter.drawLine(area.topRight(), area.bottomRight());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(area, Qt::AlignCenter, text_);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = area.adjusted(3, 3, -3, -3);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void TPanel::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click is no new click.
+    pressed_ = false;
+    event->accept();
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click) Click();
+}
+
+TPanelRow::TPanelRow(QObject* owner, std::vector<TPanel*> panels) : QObject(owner), panels_(std::move(panels)) {
+    for (TPanel* panel : panels_) {
+        panel->row_ = this;
+        panel->setFocusPolicy(Qt::NoFocus);
+        panel->installEventFilter(this);
+    }
+    if (!panels_.empty()) panels_.front()->setFocusPolicy(Qt::TabFocus);
+}
+
+void TPanelRow::SetCurrent(TPanel* panel) {
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        if (panels_[i] != panel) continue;
+        if (i == current_) return;
+        panels_[current_]->setFocusPolicy(Qt::NoFocus);
+        current_ = i;
+        panels_[current_]->setFocusPolicy(Qt::TabFocus);
+        return;
+    }
+}
+
+void TPanelRow::MoveFocus(std::size_t index) {
+    const bool hadFocus = panels_[current_]->hasFocus();
+    SetCurrent(panels_[index]);
+    if (hadFocus) panels_[current_]->setFocus(Qt::OtherFocusReason);
+}
+
+bool TPanelRow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        static_cast<QWidget*>(watched)->update();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || watched != panels_[current_]) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    const std::size_t last = panels_.size() - 1;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (current_ > 0) MoveFocus(current_ - 1);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (current_ < last) MoveFocus(current_ + 1);
+        return true;
+    case Qt::Key_Home: MoveFocus(0); return true;
+    case Qt::Key_End: MoveFocus(last); return true;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!key->isAutoRepeat()) panels_[current_]->Click();
+        return true;
+    default: return false;
+    }
+}
+
+TTimer::TTimer(QObject* owner) : QObject(owner) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+void TTimer::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    Restart();
+}
+
+void TTimer::SetInterval(int interval) {
+    if (interval == interval_) return;
+    interval_ = interval;
+    Restart();
+}
+
+void TTimer::Restart() {
+    timer_.stop();
+    if (enabled_ && interval_ > 0) timer_.start(interval_);
+}
+
+void TTimer::Tick() { Dispatch(OnTimer, this); }
+
+}  // namespace vcl

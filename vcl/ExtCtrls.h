@@ -1,0 +1,82 @@
+#pragma once
+// Panels, the keyboard row over a strip of panels, and the timer.
+
+#include "vcl/Controls.h"
+
+#include <QTimer>
+
+#include <vector>
+
+namespace vcl {
+
+class TPanelRow;
+
+// A panel: a colour of its own, a raised bevel one pixel wide, its caption centred. A press and release
+// of the left button inside it is a click.
+class TPanel : public TControlOf<QWidget> {
+public:
+    explicit TPanel(QWidget* parent);
+    // Runs the click event as a mouse click does.
+    void Click();
+
+protected:
+    void CaptionChanged(const QString& caption) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    friend class TPanelRow;
+    TPanelRow* row_ = nullptr;
+    QString text_;
+    bool pressed_ = false;
+};
+
+// Keyboard access to a row of panels that act as buttons. The row is one stop in the Tab order: the panel
+// last clicked (or the first) takes the focus; Left, Right, Up, Down, Home and End move the focus mark
+// along the row; Space, Return and Enter click the marked panel, exactly as the mouse does. A mouse click
+// never takes the focus.
+class TPanelRow : public QObject {
+public:
+    TPanelRow(QObject* owner, std::vector<TPanel*> panels);
+    TPanel* Current() const { return panels_[current_]; }
+    void SetCurrent(TPanel* panel);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class TPanel;
+    void MoveFocus(std::size_t index);
+    std::vector<TPanel*> panels_;
+    std::size_t current_ = 0;
+};
+
+// A timer switched by its Enabled flag; a new one is stopped. Enabling a stopped timer starts a full interval, disabling
+// cancels the pending event, and setting the state it has changes nothing. It keeps to the millisecond.
+class TTimer : public QObject {
+public:
+    explicit TTimer(QObject* owner);
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    int Interval() const { return interval_; }
+    void SetInterval(int interval);
+    // Milliseconds left before the event, -1 when stopped.
+    int RemainingTime() const { return timer_.isActive() ? timer_.remainingTime() : -1; }
+    bool Running() const { return timer_.isActive(); }
+    // Delivers the timer's event now, as the event loop would (for tests and tools).
+    void Fire() { Tick(); }
+
+    TNotifyEvent OnTimer;
+
+private:
+    void Restart();
+    void Tick();
+    QTimer timer_;
+    int interval_ = 1000;
+    bool enabled_ = false;
+};
+
+}  // namespace vcl

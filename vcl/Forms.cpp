@@ -1,0 +1,155 @@
+#include "vcl/Forms.h"
+
+#include "vcl/ExtCtrls.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+void HandleException(const std::exception& error) {
+    const QString message = QString::fromUtf8(error.what());
+    if (Application) Application->ShowException(message);
+}
+
+void HandleUnknownException() {
+    if (Application) Application->ShowException(QStringLiteral("Unknown error"));
+}
+
+TForm::TForm() : TControlOf(nullptr) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(true);
+    SetBorderIcons({});
+}
+
+void TForm::SetBorderIcons(const TBorderIcons& icons) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (icons.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons.Minimize) flags |= Qt::WindowMinimizeButtonHint;
+    if (icons.Maximize) flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+}
+
+void TForm::ShowInState() {
+    switch (windowState_) {
+    case TWindowState::wsMaximized: showMaximized(); break;
+    case TWindowState::wsMinimized: showMinimized(); break;
+    case TWindowState::wsNormal: show(); break;
+    }
+}
+
+void TForm::CaptionChanged(const QString& caption) {
+    setWindowTitle(caption);
+    TControlOf::CaptionChanged(caption);
+}
+
+void TForm::ColorChanged() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ToQColor(Color()));
+    setPalette(palette);
+}
+
+bool TForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && Application) Application->FormActivated(this);
+    return TControlOf::event(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    TCloseAction action = caHide;
+    Dispatch(OnClose, this, action);
+    if (action == caNone) {
+        event->ignore();
+        return;
+    }
+    if (action == caMinimize) {
+        event->ignore();
+        showMinimized();
+        return;
+    }
+    event->accept();
+    if (Application && Application->MainForm() == this) {
+        // Closing the main form ends the run: no timer of the form may fire after it.
+        StopTimers();
+        Application->Terminate();
+    }
+}
+
+void TForm::StopTimers() {
+    for (QObject* child : children())
+        if (auto* timer = dynamic_cast<TTimer*>(child)) timer->SetEnabled(false);
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    Application = this;
+    RegisterFontSubstitutes();
+}
+
+TApplication::~TApplication() {
+    for (TForm* form : forms_) delete form;
+    if (Application == this) Application = nullptr;
+}
+
+int TApplication::Run() {
+    if (mainForm_) mainForm_->ShowInState();
+    if (terminated_) return 0;
+    return exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    quit();
+}
+
+void TApplication::ShowException(const QString& message) {
+    // The classic message ends with a full stop.
+    QString text = message;
+    if (!text.endsWith(u'.')) text += u'.';
+    if (OnShowException) {
+        OnShowException(text);
+        return;
+    }
+    QMessageBox::critical(activeWindow(), applicationName(), text);
+}
+
+void TApplication::FormActivated(TForm* form) {
+    if (activeForm_ == form) return;
+    activeForm_ = form;
+    form->DoActivate();
+}
+
+namespace {
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    // The activation event must have run before the first input reaches a form, also where the window
+    // system never activates the window (no window manager).
+    if (activeForm_ == nullptr && IsUserInput(event->type()) && receiver->isWidgetType()) {
+        if (auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(receiver)->window())) FormActivated(form);
+    }
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        HandleException(error);
+    } catch (...) {
+        HandleUnknownException();
+    }
+    return true;
+}
+
+}  // namespace vcl

@@ -1,0 +1,113 @@
+#pragma once
+// The application object and the form.
+
+#include "vcl/Controls.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace vcl {
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+inline constexpr TCloseAction caNone = TCloseAction::caNone;
+inline constexpr TCloseAction caHide = TCloseAction::caHide;
+inline constexpr TCloseAction caFree = TCloseAction::caFree;
+inline constexpr TCloseAction caMinimize = TCloseAction::caMinimize;
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+inline constexpr TWindowState wsNormal = TWindowState::wsNormal;
+inline constexpr TWindowState wsMaximized = TWindowState::wsMaximized;
+
+// Border icons: the system menu carries the close button.
+struct TBorderIcons {
+    bool SystemMenu = true;
+    bool Minimize = true;
+    bool Maximize = true;
+};
+
+class TForm : public TControlOf<QWidget> {
+public:
+    TForm();
+
+    void SetCaption(const AnsiString& caption) { TControlOf::SetCaption(caption); }
+    TWindowState WindowState() const { return windowState_; }
+    void SetWindowState(TWindowState state) { windowState_ = state; }
+    void SetBorderIcons(const TBorderIcons& icons);
+    // Shows the form in its window state.
+    void ShowInState();
+    // Closes the form as the close button does.
+    void Close() { close(); }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnActivate;
+    TCloseEvent OnClose;
+
+    // Run by the application object: once the stored layout is loaded, and when the form becomes the
+    // application's active form.
+    void DoCreate() { Dispatch(OnCreate, this); }
+    void DoActivate() { Dispatch(OnActivate, this); }
+
+protected:
+    void CaptionChanged(const QString& caption) override;
+    void ColorChanged() override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void StopTimers();
+    TWindowState windowState_ = wsNormal;
+};
+
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    void Initialize() {}
+
+    // Makes a form of class Form: the reference is set, the stored layout built, then the create event
+    // runs. The first form made is the main form.
+    template <class Form>
+    void CreateForm(Form*& reference) {
+        auto* form = new Form();
+        reference = form;
+        forms_.push_back(form);
+        if (!mainForm_) mainForm_ = form;
+        form->DoCreate();
+    }
+
+    // Shows the main form in its window state and runs the event loop until the application terminates.
+    int Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    TForm* MainForm() const { return mainForm_; }
+    TForm* ActiveForm() const { return activeForm_; }
+
+    // Shows the message of an error that escaped an event handler and carries on.
+    void ShowException(const QString& message);
+    // When set, receives the message instead of a message box (tests record it).
+    std::function<void(const QString& message)> OnShowException;
+
+    // The form has become the active window: its activation event runs when it was not the
+    // application's active form before. Switching to another program and back, or minimizing and
+    // restoring, leaves it the active form.
+    void FormActivated(TForm* form);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    std::vector<TForm*> forms_;
+    TForm* mainForm_ = nullptr;
+    TForm* activeForm_ = nullptr;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+}  // namespace vcl

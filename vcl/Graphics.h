@@ -1,0 +1,42 @@
+#pragma once
+// Colours and fonts in the classic form: a colour is a 32-bit value, blue in the high byte of the three and
+// red in the low one; values with the top byte 0xFF name a system colour of the desktop's palette.
+
+#include <QColor>
+#include <QFont>
+
+#include <cstdint>
+
+namespace vcl {
+
+enum TColor : std::int32_t {};
+
+inline constexpr TColor RGBColor(int red, int green, int blue) {
+    return TColor(red | (green << 8) | (blue << 16));
+}
+
+inline constexpr TColor clLime = RGBColor(0, 255, 0);
+inline constexpr TColor clNavy = RGBColor(0, 0, 128);
+inline constexpr TColor clMaroon = RGBColor(128, 0, 0);
+inline constexpr TColor clBtnFace = TColor(std::int32_t(0xFF00000F));
+inline constexpr TColor clWindow = TColor(std::int32_t(0xFF000005));
+inline constexpr TColor clWindowText = TColor(std::int32_t(0xFF000008));
+
+QColor ToQColor(TColor color);
+
+// A font as the stored layout gives it: character height in pixels, weight, colour. The face is always
+// the classic dialog face, which start-up maps onto a face this system has.
+struct TFontSpec {
+    int Height = 11;
+    bool Bold = false;
+    TColor Color = clWindowText;
+};
+
+inline constexpr const char* kClassicFace = "MS Sans Serif";
+inline constexpr const char* kSubstituteFace = "Liberation Sans";
+
+QFont MakeFont(const TFontSpec& spec);
+// Maps the classic face onto the substitute, once, before any widget is made.
+void RegisterFontSubstitutes();
+
+}  // namespace vcl

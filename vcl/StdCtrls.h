@@ -1,0 +1,66 @@
+#pragma once
+// Labels, push buttons, the group box and radio buttons.
+
+#include "vcl/Controls.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace vcl {
+
+// A one-line label that sizes itself to its caption. It paints no background of its own, so its
+// parent's colour shows through, and it lies beneath every windowed sibling.
+class TLabel : public TControlOf<QLabel> {
+public:
+    explicit TLabel(QWidget* parent);
+    void SetFont(const TFontSpec& spec);
+
+protected:
+    void CaptionChanged(const QString& caption) override;
+};
+
+// A push button; Space, Return and Enter press it when it has the focus.
+class TButton : public TControlOf<QPushButton> {
+public:
+    explicit TButton(QWidget* parent);
+    // Presses the button as the user does.
+    void Click();
+    // A button that is no tab stop is passed over by Tab but still takes the focus on a click.
+    void SetTabStop(bool tabStop) { setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
+    bool TabStop() const { return focusPolicy() == Qt::StrongFocus; }
+
+protected:
+    void CaptionChanged(const QString& caption) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class TGroupBox : public TControlOf<QGroupBox> {
+public:
+    explicit TGroupBox(QWidget* parent);
+
+protected:
+    void CaptionChanged(const QString& caption) override;
+};
+
+// A radio button with the classic behaviour: checking it, by the user or by code, runs its click event
+// once and unchecks its siblings; unchecking it by code runs nothing, and can leave every button of the
+// group unchecked; a click anywhere in its bounds checks it; its caption wraps inside its width.
+class TRadioButton : public TControlOf<QRadioButton> {
+public:
+    explicit TRadioButton(QWidget* parent);
+
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool checked);
+
+protected:
+    void CaptionChanged(const QString& caption) override;
+    bool hitButton(const QPoint& pos) const override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect TextRect() const;
+};
+
+}  // namespace vcl
