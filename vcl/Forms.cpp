@@ -24,6 +24,10 @@ TForm::TForm() : TControlOf(nullptr) {
     SetBorderIcons({});
 }
 
+TForm::~TForm() {
+    if (Application) Application->FormDestroyed(this);
+}
+
 void TForm::SetBorderIcons(const TBorderIcons& icons) {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (icons.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -87,8 +91,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 TApplication::~TApplication() {
-    for (TForm* form : forms_) delete form;
+    while (!forms_.empty()) delete forms_.back();  // each form leaves the list as it goes
     if (Application == this) Application = nullptr;
+}
+
+void TApplication::FormDestroyed(TForm* form) {
+    std::erase(forms_, form);
+    if (mainForm_ == form) mainForm_ = nullptr;
+    if (activeForm_ == form) activeForm_ = nullptr;
 }
 
 int TApplication::Run() {

@@ -32,6 +32,7 @@ struct TBorderIcons {
 class TForm : public TControlOf<QWidget> {
 public:
     TForm();
+    ~TForm() override;
 
     void SetCaption(const AnsiString& caption) { TControlOf::SetCaption(caption); }
     TWindowState WindowState() const { return windowState_; }
@@ -78,7 +79,10 @@ public:
         auto* form = new Form();
         reference = form;
         forms_.push_back(form);
-        if (!mainForm_) mainForm_ = form;
+        if (!mainForm_) {
+            mainForm_ = form;
+            terminated_ = false;
+        }
         form->DoCreate();
     }
 
@@ -100,6 +104,9 @@ public:
     void FormActivated(TForm* form);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // A form being destroyed leaves the application's lists.
+    void FormDestroyed(TForm* form);
 
 private:
     std::vector<TForm*> forms_;

@@ -1,0 +1,60 @@
+#include "support/TestWindow.h"
+
+#include <QApplication>
+
+TestWindow::TestWindow() {
+    vcl::Application->OnShowException = [this](const QString& message) { messages_ << message; };
+    vcl::Application->CreateForm(BForm1);
+    form_ = BForm1;
+    form_->ShowInState();
+    if (!QTest::qWaitForWindowActive(form_)) qWarning("the main window was not activated");
+}
+
+TestWindow::~TestWindow() {
+    if (form_->isVisible()) form_->Close();
+    delete form_;
+    BForm1 = nullptr;
+    testdata::ReleaseTestLists();
+    testdata::AnswerSheetButtons = {};
+    vcl::Application->OnShowException = nullptr;
+}
+
+void TestWindow::Click(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
+}
+
+void TestWindow::Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(widget, key, modifiers);
+}
+
+void TestWindow::KeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : form_, key, modifiers);
+}
+
+void TestWindow::Start(int variant) {
+    vcl::TButton* buttons[] = {form_->Button1, form_->Button2, form_->Button3};
+    Click(buttons[variant - 1]);
+}
+
+void TestWindow::AnswerAll(const std::array<int, testdata::QuestionCount>& options) {
+    for (int n = 1; n <= testdata::QuestionCount; ++n) {
+        Show(n);
+        if (const int k = options[static_cast<size_t>(n - 1)]) Pick(k);
+    }
+}
+
+int TestWindow::CheckedOption() const {
+    int checked = 0;
+    for (int k = 1; k <= 4; ++k) {
+        if (!form_->RadioButton(k)->Checked()) continue;
+        if (checked) return -1;  // more than one: never valid
+        checked = k;
+    }
+    return checked;
+}
+
+void FixedClock::Set(int hours, int minutes, int seconds) {
+    now_ = (hours * 3600 + minutes * 60 + seconds) / 86400.0;
+    vcl::SetTimeSource([this] { return now_; });
+}

@@ -1,0 +1,430 @@
+// The component layer on its own: the classic behaviour it gives Qt widgets.
+
+#include "support/TestMain.h"
+#include "vcl/Classes.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/SysUtils.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <memory>
+
+using namespace vcl;
+
+namespace {
+
+// Four radio buttons in a group box on a shown window, with a count of each one's click handler.
+struct RadioGroup {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    TGroupBox* group = new TGroupBox(window.get());
+    std::array<TRadioButton*, 4> buttons{};
+    std::array<int, 4> clicks{};
+    std::vector<int> order;  // option numbers in the order their handlers ran
+
+    RadioGroup() {
+        window->resize(600, 300);
+        group->SetBounds(10, 10, 560, 260);
+        for (int k = 0; k < 4; ++k) {
+            buttons[k] = new TRadioButton(group);
+            buttons[k]->SetBounds(16, 30 + 50 * k, 500, 40);
+            buttons[k]->SetCaption(IntToStr(k + 1));
+            buttons[k]->OnClick = [this, k](TObject*) {
+                ++clicks[k];
+                order.push_back(k + 1);
+            };
+        }
+        window->show();
+    }
+    int Checked() const {
+        int checked = 0;
+        for (int k = 0; k < 4; ++k)
+            if (buttons[k]->Checked()) checked = checked ? -1 : k + 1;
+        return checked;
+    }
+};
+
+}  // namespace
+
+class TestVcl : public QObject {
+    Q_OBJECT
+
+private slots:
+    void radioCheckedByCodeRunsItsHandlerOnce();
+    void radioUncheckedByCodeRunsNothingAndAllCanBeUnchecked();
+    void radioUserClickAnywhereInBounds_data();
+    void radioUserClickAnywhereInBounds();
+    void radioArrowKeyMovesTheCheckAndRunsTheHandler();
+    void radioInDisabledGroupIgnoresTheUserButNotCode();
+
+    void stringListKeepsOrderAndDuplicates();
+    void stringListRefusesBadIndex_data();
+    void stringListRefusesBadIndex();
+
+    void errorInHandlerIsShownAndTheNextEventHandled();
+
+    void timerRestartsOnEnableAndCancelsOnDisable();
+
+    void longTimeFormat_data();
+    void longTimeFormat();
+
+    void literalsAgreeWithTheCodec();
+
+    void panelClick_data();
+    void panelClick();
+    void panelRowKeyboard();
+    void clientAlignmentFollowsTheParent();
+    void labelSizesItselfAndLiesBeneathSiblings();
+    void richEditLinesKeepTextExactly();
+
+    void formActivationRunsOncePerRun();
+    void formCloseActionDecides();
+};
+
+void TestVcl::radioCheckedByCodeRunsItsHandlerOnce() {
+    RadioGroup g;
+    g.buttons[2]->SetChecked(true);
+    // The handler ran inside the call, once.
+    QCOMPARE(g.clicks, (std::array<int, 4>{0, 0, 1, 0}));
+    g.buttons[2]->SetChecked(true);  // already checked: nothing
+    QCOMPARE(g.clicks[2], 1);
+    g.buttons[0]->SetChecked(true);
+    QCOMPARE(g.Checked(), 1);
+    QCOMPARE(g.order, (std::vector<int>{3, 1}));
+}
+
+void TestVcl::radioUncheckedByCodeRunsNothingAndAllCanBeUnchecked() {
+    RadioGroup g;
+    g.buttons[1]->SetChecked(true);
+    for (TRadioButton* b : g.buttons) b->SetChecked(false);
+    QCOMPARE(g.Checked(), 0);
+    QCOMPARE(g.order, (std::vector<int>{2}));
+    // The group is still exclusive afterwards.
+    g.buttons[3]->SetChecked(true);
+    g.buttons[0]->SetChecked(true);
+    QCOMPARE(g.Checked(), 1);
+}
+
+void TestVcl::radioUserClickAnywhereInBounds_data() {
+    QTest::addColumn<QPoint>("at");
+    QTest::addRow("on the indicator") << QPoint(8, 20);
+    QTest::addRow("far right, past the caption") << QPoint(495, 20);
+    QTest::addRow("bottom edge") << QPoint(250, 39);
+}
+
+void TestVcl::radioUserClickAnywhereInBounds() {
+    QFETCH(QPoint, at);
+    RadioGroup g;
+    g.buttons[0]->SetChecked(true);
+    g.order.clear();
+    QTest::mouseClick(g.buttons[1], Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(g.Checked(), 2);
+    QCOMPARE(g.order, (std::vector<int>{2}));
+    // A second click on the checked button runs nothing: it does not change.
+    QTest::mouseClick(g.buttons[1], Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(g.order, (std::vector<int>{2}));
+}
+
+void TestVcl::radioArrowKeyMovesTheCheckAndRunsTheHandler() {
+    RadioGroup g;
+    QVERIFY(QTest::qWaitForWindowActive(g.window.get()));
+    QTest::mouseClick(g.buttons[1], Qt::LeftButton);
+    g.buttons[1]->setFocus();
+    QTest::keyClick(g.buttons[1], Qt::Key_Down);
+    QCOMPARE(g.Checked(), 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(g.Checked(), 1);
+    QCOMPARE(g.order, (std::vector<int>{2, 3, 2, 1}));
+}
+
+void TestVcl::radioInDisabledGroupIgnoresTheUserButNotCode() {
+    RadioGroup g;
+    g.group->SetEnabled(false);
+    QTest::mouseClick(g.buttons[0], Qt::LeftButton);
+    QCOMPARE(g.Checked(), 0);
+    QVERIFY(g.buttons[0]->Enabled());  // its own flag is untouched
+    g.buttons[3]->SetChecked(true);
+    QCOMPARE(g.Checked(), 4);
+    QCOMPARE(g.order, (std::vector<int>{4}));
+}
+
+void TestVcl::stringListKeepsOrderAndDuplicates() {
+    TStringList list;
+    QCOMPARE(list.Add("a"_ansi), 0);
+    QCOMPARE(list.Add("b"_ansi), 1);
+    QCOMPARE(list.Add("a"_ansi), 2);
+    QCOMPARE(list.Count(), 3);
+    QVERIFY(list.Strings(0) == "a"_ansi && list.Strings(1) == "b"_ansi && list.Strings(2) == "a"_ansi);
+    list.SetStrings(1, "c"_ansi);
+    QVERIFY(list.Strings(1) == "c"_ansi);
+    list.Clear();
+    QCOMPARE(list.Count(), 0);
+}
+
+void TestVcl::stringListRefusesBadIndex_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("write");
+    QTest::addRow("read -1") << -1 << false;
+    QTest::addRow("read Count") << 3 << false;
+    QTest::addRow("write Count") << 3 << true;
+    QTest::addRow("write 24") << 24 << true;
+}
+
+void TestVcl::stringListRefusesBadIndex() {
+    QFETCH(int, index);
+    QFETCH(bool, write);
+    TStringList list;
+    for (int i = 0; i < 3; ++i) list.Add(IntToStr(i));
+    try {
+        if (write)
+            list.SetStrings(index, "x"_ansi);
+        else
+            (void)list.Strings(index);
+        QFAIL("no error");
+    } catch (const EStringListError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("List index out of bounds (%1)").arg(index));
+    }
+    QCOMPARE(list.Count(), 3);
+    for (int i = 0; i < 3; ++i) QVERIFY(list.Strings(i) == IntToStr(i));
+}
+
+void TestVcl::errorInHandlerIsShownAndTheNextEventHandled() {
+    QStringList shown;
+    Application->OnShowException = [&](const QString& message) { shown << message; };
+    QWidget window;
+    auto* button = new TButton(&window);
+    button->SetBounds(0, 0, 100, 30);
+    TStringList list;
+    int runs = 0;
+    button->OnClick = [&](TObject*) {
+        ++runs;
+        (void)list.Strings(runs);  // fails every time: the list is empty
+    };
+    TTimer timer(&window);
+    timer.OnTimer = [&](TObject*) { throw Exception("Timer failed"); };
+    window.show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    timer.Fire();
+    Application->OnShowException = nullptr;
+    QCOMPARE(runs, 2);
+    QCOMPARE(shown, (QStringList{"List index out of bounds (1).", "List index out of bounds (2).", "Timer failed."}));
+}
+
+void TestVcl::timerRestartsOnEnableAndCancelsOnDisable() {
+    TTimer timer(nullptr);
+    int fired = 0;
+    timer.OnTimer = [&](TObject*) { ++fired; };
+    timer.SetInterval(200);
+    QVERIFY(!timer.Running());  // a new timer is stopped
+    timer.SetEnabled(true);
+    QVERIFY(timer.Running());
+    QTest::qWait(100);
+    timer.SetEnabled(true);  // the state it has: no restart
+    QVERIFY2(timer.RemainingTime() <= 110, qPrintable(QString::number(timer.RemainingTime())));
+    timer.SetEnabled(false);
+    QCOMPARE(timer.RemainingTime(), -1);
+    QTest::qWait(250);
+    QCOMPARE(fired, 0);  // the pending event was cancelled
+    timer.SetEnabled(true);
+    QVERIFY(timer.RemainingTime() > 150);  // a full interval again
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 2000);
+    QVERIFY(clock.elapsed() >= 190);
+}
+
+void TestVcl::longTimeFormat_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("ru_RU 12:34") << "ru_RU" << 754.0 << "00:12:34";
+    QTest::addRow("en_US 12:34 is just after midnight") << "en_US" << 754.0 << "12:12:34 AM";
+    QTest::addRow("C") << "C" << 754.0 << "00:12:34";
+    QTest::addRow("ru_RU 30 minutes") << "ru_RU" << 1800.0 << "00:30:00";
+    QTest::addRow("fraction dropped") << "ru_RU" << 753.7 << "00:12:33";
+    QTest::addRow("a hair below a second rounds to it") << "ru_RU" << 753.9996 << "00:12:34";
+    QTest::addRow("ru_RU 6 minutes") << "ru_RU" << 360.0 << "00:06:00";
+}
+
+void TestVcl::longTimeFormat() {
+    QFETCH(QString, locale);
+    QFETCH(double, seconds);
+    QFETCH(QString, expected);
+    const QLocale l(locale);
+    QVERIFY2(!LongTimeFormat(l).contains(u't'), qPrintable(LongTimeFormat(l)));
+    QCOMPARE(FormatTime(seconds / 86400.0, LongTimeFormat(l), l), expected);
+}
+
+void TestVcl::literalsAgreeWithTheCodec() {
+    const char* utf8 = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя 0123 (),-.:;";
+    const AnsiString literal =
+        "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя 0123 (),-.:;"_ansi;
+    QVERIFY(literal == ToAnsi(QString::fromUtf8(utf8)));
+    QCOMPARE(ToQString(literal), QString::fromUtf8(utf8));
+    QCOMPARE(literal.Length(), QString::fromUtf8(utf8).size());  // one byte per character
+    QVERIFY(!RepresentableInAnsi(QStringLiteral("日本")));
+}
+
+void TestVcl::panelClick_data() {
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<int>("clicks");
+    QTest::addRow("left click") << "click" << 1;
+    QTest::addRow("right click") << "right" << 0;
+    QTest::addRow("press inside, release outside") << "drag-out" << 0;
+    QTest::addRow("double click") << "double" << 1;
+}
+
+void TestVcl::panelClick() {
+    QFETCH(QString, gesture);
+    QFETCH(int, clicks);
+    QWidget window;
+    auto* panel = new TPanel(&window);
+    panel->SetBounds(10, 10, 40, 40);
+    int count = 0;
+    panel->OnClick = [&](TObject*) { ++count; };
+    window.show();
+    if (gesture == "click") QTest::mouseClick(panel, Qt::LeftButton);
+    if (gesture == "right") QTest::mouseClick(panel, Qt::RightButton);
+    if (gesture == "drag-out") {
+        QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, QPoint(60, 5));
+    }
+    if (gesture == "double") {
+        QTest::mouseClick(panel, Qt::LeftButton);
+        QTest::mouseDClick(panel, Qt::LeftButton);
+    }
+    QCOMPARE(count, clicks);
+}
+
+void TestVcl::panelRowKeyboard() {
+    QWidget window;
+    auto* before = new TButton(&window);
+    auto* strip = new TPanel(&window);
+    strip->SetBounds(0, 40, 200, 40);
+    std::vector<TPanel*> cells;
+    std::vector<int> clicked;
+    for (int i = 0; i < 5; ++i) {
+        cells.push_back(new TPanel(strip));
+        cells.back()->SetBounds(40 * i, 0, 40, 40);
+        cells.back()->OnClick = [&clicked, i](TObject*) { clicked.push_back(i); };
+    }
+    auto* row = new TPanelRow(strip, cells);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    // A mouse click makes a cell current without taking the focus.
+    QTest::mouseClick(cells[2], Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), before);
+    QCOMPARE(row->Current(), cells[2]);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), cells[2]);
+    QTest::keyClick(cells[2], Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);  // stays on the last
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);  // stays on the first
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QCOMPARE(clicked, (std::vector<int>{2, 3, 4, 0}));
+    QCOMPARE(QApplication::focusWidget(), cells[0]);
+}
+
+void TestVcl::clientAlignmentFollowsTheParent() {
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    auto* panel = new TPanel(&window);
+    panel->SetBounds(-8, 32, 10, 10);
+    panel->SetAlign(alClient);
+    QCOMPARE(panel->geometry(), window.rect());
+    window.resize(640, 480);
+    QCOMPARE(panel->geometry(), QRect(0, 0, 640, 480));
+}
+
+void TestVcl::labelSizesItselfAndLiesBeneathSiblings() {
+    QWidget window;
+    auto* button = new TButton(&window);
+    button->SetBounds(0, 0, 100, 30);
+    auto* label = new TLabel(&window);
+    label->SetFont({19, false, clMaroon});
+    label->SetBounds(10, 5, 41, 24);
+    label->SetCaption("Lab2"_ansi);
+    const int shortWidth = label->Width();
+    label->SetCaption("Результат 18 баллов.     Ваша оценка  4  . "_ansi);
+    QVERIFY(label->Width() > 4 * shortWidth);
+    QCOMPARE(label->text().size(), 43);  // spaces kept
+    window.show();
+    QCOMPARE(window.childAt(20, 15), button);  // the later label lies beneath the button
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+}
+
+void TestVcl::richEditLinesKeepTextExactly() {
+    TRichEdit edit(nullptr);
+    edit.Lines->Add("first"_ansi);
+    edit.Lines->Clear();
+    QCOMPARE(edit.Lines->Count(), 0);
+    edit.Lines->Add("  два  пробела <b>не</b> разметка "_ansi);
+    QCOMPARE(edit.Lines->Count(), 1);
+    QCOMPARE(edit.toPlainText(), QStringLiteral("  два  пробела <b>не</b> разметка "));
+    QVERIFY(edit.tabChangesFocus());
+    QVERIFY(!edit.isReadOnly());
+    QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
+void TestVcl::formActivationRunsOncePerRun() {
+    auto* other = new QWidget;  // another program's window, as far as the form can tell
+    TForm* form = nullptr;
+    struct Probe : TForm {};
+    Probe* probe = nullptr;
+    Application->CreateForm(probe);
+    form = probe;
+    int activations = 0;
+    form->OnActivate = [&](TObject*) { ++activations; };
+    // Input that arrives before the window system activates the form activates it first.
+    auto* button = new TButton(form);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(activations, 1);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    other->show();
+    QApplication::setActiveWindow(other);
+    QApplication::setActiveWindow(form);
+    form->showMinimized();
+    form->showNormal();
+    QApplication::setActiveWindow(form);
+    QCOMPARE(activations, 1);
+    delete other;
+    delete form;
+    QCOMPARE(Application->MainForm(), nullptr);
+}
+
+void TestVcl::formCloseActionDecides() {
+    struct Probe : TForm {};
+    Probe* form = nullptr;
+    Application->CreateForm(form);
+    TCloseAction next = caNone;
+    TCloseAction seen = caFree;
+    form->OnClose = [&](TObject*, TCloseAction& action) {
+        seen = action;
+        action = next;
+    };
+    form->show();
+    form->Close();
+    QCOMPARE(seen, caHide);  // the default action comes in
+    QVERIFY(form->isVisible());
+    QVERIFY(!Application->Terminated());
+    next = caHide;
+    form->Close();
+    QVERIFY(!form->isVisible());
+    QVERIFY(Application->Terminated());  // it was the main form
+    delete form;
+}
+
+KOMPTEST_MAIN(TestVcl)
+#include "tst_vcl.moc"
