@@ -1,0 +1,86 @@
+// The test store's operations and the state they leave.
+
+#include "support/TestMain.h"
+#include "testdata/Bank.h"
+#include "testdata/TestStore.h"
+#include "vcl/StdCtrls.h"
+
+using namespace testdata;
+using vcl::operator""_ansi;
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        ReleaseTestLists();
+        AnswerSheetButtons = {};
+    }
+    void createThenResetGivesTheIdleState();
+    void emptyAllThenResetNeverDoublesTheSheet();
+    void releaseOfAStoreNeverCreatedDoesNothing();
+    void visitedMarksAreIndexedByQuestionNumber();
+    void storeIsIdleOnlyWithEmptyBankLists();
+};
+
+void TestStore::createThenResetGivesTheIdleState() {
+    vcl::TButton result(nullptr), clear(nullptr);
+    AnswerSheetButtons = {&result, &clear};
+    CreateTestLists();
+    ResetAnswerSheet();
+    for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
+    QCOMPARE(GivenAnswers->Count(), QuestionCount);
+    for (int i = 0; i < QuestionCount; ++i) QVERIFY(GivenAnswers->Strings(i) == "9"_ansi);
+    for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(VisitedMarks[n], 'N');
+    QVERIFY(!result.Enabled());
+    QVERIFY(!clear.Enabled());
+    QVERIFY(StoreIsIdle());
+}
+
+void TestStore::emptyAllThenResetNeverDoublesTheSheet() {
+    CreateTestLists();
+    ResetAnswerSheet();
+    vcl::TStringList* const sameList = GivenAnswers.get();
+    LoadVariant2();
+    GivenAnswers->SetStrings(4, "3"_ansi);
+    VisitedMarks[5] = 'Y';
+    EmptyTestLists();
+    ResetAnswerSheet();
+    QCOMPARE(GivenAnswers.get(), sameList);  // the slots keep their lists
+    QCOMPARE(GivenAnswers->Count(), QuestionCount);
+    QVERIFY(GivenAnswers->Strings(4) == "9"_ansi);
+    QCOMPARE(VisitedMarks[5], 'N');
+    for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
+}
+
+void TestStore::releaseOfAStoreNeverCreatedDoesNothing() {
+    ReleaseTestLists();
+    ReleaseTestLists();
+    for (const auto& list : TestLists) QVERIFY(!list);
+    EmptyTestLists();  // nothing to empty
+    QVERIFY(!StoreIsIdle());
+}
+
+void TestStore::visitedMarksAreIndexedByQuestionNumber() {
+    CreateTestLists();
+    ResetAnswerSheet();
+    VisitedMarks[1] = 'Y';
+    VisitedMarks[QuestionCount] = 'Y';
+    QCOMPARE(VisitedMarks[1], 'Y');
+    QCOMPARE(VisitedMarks[2], 'N');
+    QCOMPARE(VisitedMarks[QuestionCount - 1], 'N');
+    QCOMPARE(VisitedMarks[QuestionCount], 'Y');
+    QVERIFY_THROWS_EXCEPTION(vcl::Exception, VisitedMarks[0]);
+    QVERIFY_THROWS_EXCEPTION(vcl::Exception, VisitedMarks[QuestionCount + 1]);
+}
+
+void TestStore::storeIsIdleOnlyWithEmptyBankLists() {
+    CreateTestLists();
+    ResetAnswerSheet();
+    QVERIFY(StoreIsIdle());
+    AnswerKeys->Add("1"_ansi);  // any one bank list holding a row is enough
+    QVERIFY(!StoreIsIdle());
+}
+
+KOMPTEST_MAIN(TestStore)
+#include "tst_store.moc"
