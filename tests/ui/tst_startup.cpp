@@ -1,0 +1,132 @@
+// Start-up, the first activation, activations after it, resizing and closing.
+
+#include "support/TestMain.h"
+#include "support/TestWindow.h"
+
+#include <QApplication>
+
+using namespace testdata;
+using vcl::operator""_ansi;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowComesUpWithTheChoiceOfVariant();
+    void firstActivationCreatesTheIdleStore();
+    void laterActivationsLeaveTheStore_data();
+    void laterActivationsLeaveTheStore();
+    void resizingKeepsTheMainPanelCovering();
+    void closingDuringATestEndsTheRunAndReleasesTheStore();
+    void closingBeforeTheFirstActivationFailsInNoWay();
+};
+
+void TestStartup::windowComesUpWithTheChoiceOfVariant() {
+    TestWindow w;
+    TBForm1* f = w.Form();
+    QCOMPARE(f->windowTitle(), QStringLiteral("Компьютерное тестирование"));
+    const Qt::WindowFlags flags = f->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f->windowState() & Qt::WindowMaximized);
+    QCOMPARE(f->palette().color(QPalette::Window), QColor(128, 128, 255));
+
+    QCOMPARE(f->Lab1->text(), QStringLiteral("Тема : Основные устройства и программное обеспечение компьютера"));
+    QCOMPARE(f->Lab1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QVERIFY(f->Lab1->isVisible());
+    struct {
+        vcl::TButton* button;
+        const char* caption;
+        int top;
+    } const buttons[] = {{f->Button1, "Вариант 1", 110}, {f->Button2, "Вариант 2", 190}, {f->Button3, "Вариант 3", 270}};
+    for (const auto& b : buttons) {
+        QCOMPARE(b.button->text(), QString::fromUtf8(b.caption));
+        QCOMPARE(b.button->geometry(), QRect(100, b.top, 140, 50));
+        QVERIFY(b.button->isVisible() && b.button->isEnabled());
+    }
+    QVERIFY(!f->Panel2->isVisible());
+    QVERIFY(f->Lab2->isHidden() && f->Lab3->isHidden());
+    QVERIFY(f->Panel1->Caption().IsEmpty() && f->Panel2->Caption().IsEmpty());
+    QCOMPARE(f->Panel1->geometry(), f->rect());
+    QCOMPARE(QApplication::focusWidget(), f->Button1);
+    QVERIFY(!f->Timer1->Running());
+    QVERIFY(w.Messages().isEmpty());
+}
+
+void TestStartup::firstActivationCreatesTheIdleStore() {
+    TestWindow w;
+    for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
+    QCOMPARE(GivenAnswers->Count(), QuestionCount);
+    for (int i = 0; i < QuestionCount; ++i) QVERIFY(GivenAnswers->Strings(i) == "9"_ansi);
+    for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(VisitedMarks[n], 'N');
+    QVERIFY(!w->Button4->Enabled());
+    QVERIFY(!w->Button5->Enabled());
+}
+
+void TestStartup::laterActivationsLeaveTheStore_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addRow("another window active, then this one") << "switch";
+    QTest::addRow("minimized and restored") << "minimize";
+}
+
+void TestStartup::laterActivationsLeaveTheStore() {
+    QFETCH(QString, how);
+    TestWindow w;
+    w.Start(2);
+    w.Pick(3);
+    const vcl::TStringList* const sheet = GivenAnswers.get();
+    if (how == "switch") {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QApplication::setActiveWindow(w.Form());
+    } else {
+        w->showMinimized();
+        w->showMaximized();
+        QApplication::setActiveWindow(w.Form());
+    }
+    QVERIFY(QTest::qWaitForWindowActive(w.Form()));
+    QCOMPARE(GivenAnswers.get(), sheet);
+    QCOMPARE(GivenAnswers->Count(), QuestionCount);
+    QVERIFY(GivenAnswers->Strings(0) == "3"_ansi);
+    QCOMPARE(QuestionTexts->Count(), QuestionCount);
+}
+
+void TestStartup::resizingKeepsTheMainPanelCovering() {
+    TestWindow w;
+    w->showNormal();
+    for (const QSize size : {QSize(747, 829), QSize(1100, 760), QSize(500, 400)}) {
+        w->resize(size);
+        QCOMPARE(w->Panel1->geometry(), QRect(QPoint(0, 0), size));
+    }
+}
+
+void TestStartup::closingDuringATestEndsTheRunAndReleasesTheStore() {
+    TestWindow w;
+    w.Start(1);
+    QVERIFY(w->Timer1->Running());
+    w->Close();  // no confirmation is asked
+    QVERIFY(!w->isVisible());
+    QVERIFY(vcl::Application->Terminated());
+    QVERIFY(!w->Timer1->Running());
+    for (int slot = 1; slot <= 7; ++slot) QVERIFY(!TestLists[slot]);
+    QVERIFY(w.Messages().isEmpty());
+}
+
+void TestStartup::closingBeforeTheFirstActivationFailsInNoWay() {
+    QStringList shown;
+    vcl::Application->OnShowException = [&](const QString& m) { shown << m; };
+    vcl::Application->CreateForm(BForm1);
+    BForm1->Close();
+    QVERIFY(vcl::Application->Terminated());
+    for (int slot = 1; slot <= 7; ++slot) QVERIFY(!TestLists[slot]);
+    delete BForm1;
+    BForm1 = nullptr;
+    vcl::Application->OnShowException = nullptr;
+    QVERIFY(shown.isEmpty());
+}
+
+KOMPTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
