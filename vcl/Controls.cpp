@@ -28,6 +28,15 @@ private:
 
 }  // namespace
 
+void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& color) {
+    painter.save();
+    QPen pen(color, 1, Qt::DotLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
 void FollowParentClientArea(QWidget* control) {
     if (QWidget* parent = control->parentWidget()) new ClientAreaFollower(parent, control);
 }

@@ -6,6 +6,7 @@
 #include "vcl/Codec.h"
 #include "vcl/Graphics.h"
 
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 
@@ -38,6 +39,10 @@ void Dispatch(const Handler& handler, Args&&... args) {
         HandleUnknownException();
     }
 }
+
+// The classic focus mark: a dotted rectangle, drawn whenever the control has the focus (the style may
+// hide its own mark until the keyboard has been used, which leaves a keyboard user guessing).
+void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& color);
 
 // Keeps control covering its parent's client area from now on.
 void FollowParentClientArea(QWidget* control);

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace vcl {
 
@@ -36,12 +35,7 @@ void TPanel::paintEvent(QPaintEvent*) {
     painter.drawLine(area.topRight(), area.bottomRight());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(area, Qt::AlignCenter, text_);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = area.adjusted(3, 3, -3, -3);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
+    if (hasFocus()) DrawFocusMark(painter, area.adjusted(3, 3, -3, -3), palette().color(QPalette::WindowText));
 }
 
 void TPanel::mousePressEvent(QMouseEvent* event) {

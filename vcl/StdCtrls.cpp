@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace vcl {
@@ -107,10 +106,8 @@ void TRadioButton::paintEvent(QPaintEvent*) {
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
     painter.drawItemText(textArea, flags, palette(), isEnabled(), text(), QPalette::WindowText);
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = painter.fontMetrics().boundingRect(textArea, flags, text()).adjusted(-1, 0, 1, 0) & rect();
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        const QRect textBounds = painter.fontMetrics().boundingRect(textArea, flags, text());
+        DrawFocusMark(painter, textBounds.adjusted(-2, -1, 2, 1) & rect(), palette().color(QPalette::WindowText));
     }
 }
 
