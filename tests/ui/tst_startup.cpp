@@ -13,6 +13,8 @@ class TestStartup : public QObject {
 
 private slots:
     void windowComesUpWithTheChoiceOfVariant();
+    void fontsStandInForTheClassicFace_data();
+    void fontsStandInForTheClassicFace();
     void firstActivationCreatesTheIdleStore();
     void laterActivationsLeaveTheStore_data();
     void laterActivationsLeaveTheStore();
@@ -52,6 +54,36 @@ void TestStartup::windowComesUpWithTheChoiceOfVariant() {
     QCOMPARE(QApplication::focusWidget(), f->Button1);
     QVERIFY(!f->Timer1->Running());
     QVERIFY(w.Messages().isEmpty());
+}
+
+void TestStartup::fontsStandInForTheClassicFace_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::addRow("window") << "BForm1" << 11 << false;
+    QTest::addRow("topic") << "Lab1" << 19 << false;
+    QTest::addRow("variant button") << "Button3" << 19 << false;
+    QTest::addRow("test panel, inherited") << "Panel2" << 11 << false;
+    QTest::addRow("question box") << "RichEdit1" << 19 << false;
+    QTest::addRow("result button") << "Button4" << 13 << true;
+    QTest::addRow("answer group") << "GroupBox1" << 16 << true;
+    QTest::addRow("option, the group's") << "RadioButton3" << 16 << true;
+    QTest::addRow("first cell, its own") << "P1" << 19 << true;
+    QTest::addRow("middle cell, the strip's") << "P12" << 19 << true;
+    QTest::addRow("score label") << "Lab2" << 19 << false;
+}
+
+void TestStartup::fontsStandInForTheClassicFace() {
+    QFETCH(QString, control);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    TestWindow w;
+    QWidget* widget = control == "BForm1" ? w.Form() : w->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    const QFontInfo font(widget->font());
+    QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(font.pixelSize(), pixels);
+    QCOMPARE(font.bold(), bold);
 }
 
 void TestStartup::firstActivationCreatesTheIdleStore() {

@@ -59,6 +59,7 @@ private slots:
     void radioUserClickAnywhereInBounds();
     void radioArrowKeyMovesTheCheckAndRunsTheHandler();
     void radioInDisabledGroupIgnoresTheUserButNotCode();
+    void radioCaptionWrapsInsideItsWidth();
 
     void stringListKeepsOrderAndDuplicates();
     void stringListRefusesBadIndex_data();
@@ -150,6 +151,30 @@ void TestVcl::radioInDisabledGroupIgnoresTheUserButNotCode() {
     g.buttons[3]->SetChecked(true);
     QCOMPARE(g.Checked(), 4);
     QCOMPARE(g.order, (std::vector<int>{4}));
+}
+
+void TestVcl::radioCaptionWrapsInsideItsWidth() {
+    // Rows of the button's picture that hold any dark (text) pixel, right of the indicator.
+    const auto inkedRows = [](TRadioButton* button) {
+        const QImage image = button->grab().toImage();
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 30; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    QWidget window;
+    auto* button = new TRadioButton(&window);
+    button->SetFont({16, true});
+    button->SetBounds(0, 0, 300, 40);
+    button->SetCaption("Короткий"_ansi);
+    const int oneLine = inkedRows(button);
+    button->SetCaption("Длинный вариант ответа, который не помещается в одну строку кнопки"_ansi);
+    const int wrapped = inkedRows(button);
+    QVERIFY2(oneLine > 5 && wrapped > oneLine * 3 / 2, qPrintable(QStringLiteral("%1 %2").arg(oneLine).arg(wrapped)));
 }
 
 void TestVcl::stringListKeepsOrderAndDuplicates() {
