@@ -51,6 +51,18 @@ void TButton::keyPressEvent(QKeyEvent* event) {
 
 TGroupBox::TGroupBox(QWidget* parent) : TControlOf(parent) {}
 
+void TGroupBox::SetFocus() {
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        // Any policy but none: Qt keeps only one button of an exclusive group in the Tab chain.
+        if (widget && widget->isVisibleTo(this) && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
 void TGroupBox::CaptionChanged(const QString& caption) {
     setTitle(caption);
     TControlOf::CaptionChanged(caption);

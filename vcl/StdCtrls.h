@@ -39,6 +39,9 @@ protected:
 class TGroupBox : public TControlOf<QGroupBox> {
 public:
     explicit TGroupBox(QWidget* parent);
+    // Focusing the group puts the focus on its first control that takes it, every time (Qt would return
+    // to whichever child had it last).
+    void SetFocus();
 
 protected:
     void CaptionChanged(const QString& caption) override;

@@ -231,11 +231,14 @@ void TestTestRun::lastUnvisitedQuestionEnablesBothButtons() {
 void TestTestRun::keyboardPicksAnswersAsClicksDo() {
     TestWindow w;
     w.Start(1);
-    // After a display the focus is in the answer group.
-    QVERIFY(w->GroupBox1->isAncestorOf(QApplication::focusWidget()));
+    // After a display the focus is on the first option, whichever had it before.
+    w.Show(2);
+    w->RadioButton3->setFocus();
+    w.Show(1);
+    QCOMPARE(QApplication::focusWidget(), w->RadioButton1);
     w.KeyToFocus(Qt::Key_Space);
     const int first = w.CheckedOption();
-    QVERIFY(first >= 1);
+    QCOMPARE(first, 1);
     QCOMPARE(GivenAnswers->Strings(0).Bytes(), std::to_string(first));
     w.KeyToFocus(Qt::Key_Down);
     QCOMPARE(w.CheckedOption(), first + 1);
