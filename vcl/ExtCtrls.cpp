@@ -1,6 +1,7 @@
 #include "vcl/ExtCtrls.h"
 
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -56,13 +57,31 @@ void TPanel::mouseReleaseEvent(QMouseEvent* event) {
     if (click) Click();
 }
 
-TPanelRow::TPanelRow(QObject* owner, std::vector<TPanel*> panels) : QObject(owner), panels_(std::move(panels)) {
+TPanelRow::TPanelRow(QWidget* owner, std::vector<TPanel*> panels) : QObject(owner), panels_(std::move(panels)) {
     for (TPanel* panel : panels_) {
         panel->row_ = this;
         panel->setFocusPolicy(Qt::NoFocus);
         panel->installEventFilter(this);
     }
     if (!panels_.empty()) panels_.front()->setFocusPolicy(Qt::TabFocus);
+    // Window-wide, but only while the owner is visible.
+    for (const auto& [key, step] : {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), owner, nullptr, nullptr, Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, [this, s = step] { ClickNeighbour(s); });
+    }
+}
+
+void TPanelRow::ClickNeighbour(int step) {
+    const auto index = static_cast<std::ptrdiff_t>(current_) + step;
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(panels_.size())) return;
+    TPanel* panel = panels_[static_cast<std::size_t>(index)];
+    if (!panel->isEnabled()) return;
+    TPanel* const before = panels_[current_];
+    const bool hadFocus = before->hasFocus();
+    panel->Click();
+    // The click may have sent the focus elsewhere; if it stayed on the row, the mark follows.
+    if (hadFocus && before->hasFocus()) panel->setFocus(Qt::OtherFocusReason);
 }
 
 void TPanelRow::SetCurrent(TPanel* panel) {

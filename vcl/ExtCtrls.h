@@ -36,12 +36,15 @@ private:
 // Keyboard access to a row of panels that act as buttons. The row is one stop in the Tab order: the panel
 // last clicked (or the first) takes the focus; Left, Right, Up, Down, Home and End move the focus mark
 // along the row; Space, Return and Enter click the marked panel, exactly as the mouse does. A mouse click
-// never takes the focus.
+// never takes the focus. Page Down and Page Up anywhere in the window click the panel after or before the
+// current one, while the row is shown.
 class TPanelRow : public QObject {
 public:
-    TPanelRow(QObject* owner, std::vector<TPanel*> panels);
+    TPanelRow(QWidget* owner, std::vector<TPanel*> panels);
     TPanel* Current() const { return panels_[current_]; }
     void SetCurrent(TPanel* panel);
+    // Clicks the panel `step` places from the current one, if there is one.
+    void ClickNeighbour(int step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -81,6 +81,7 @@ private slots:
     void lastUnvisitedQuestionEnablesBothButtons();
     void keyboardPicksAnswersAsClicksDo();
     void keyboardOnlyCandidateReachesTheResult();
+    void pageKeysMoveBetweenQuestions();
     void afterTheResultAnswersAreFrozen();
     void secondResultGivesTheSameScoreAndALaterTime();
     void timeLimitBeforeAllQuestionsWereShown();
@@ -272,6 +273,34 @@ void TestTestRun::keyboardOnlyCandidateReachesTheResult() {
     w.KeyToFocus(Qt::Key_Return);
     QTRY_VERIFY(w->Lab2->isVisible());
     QVERIFY(Lab2(w).startsWith(QStringLiteral("Результат ")));
+}
+
+void TestTestRun::pageKeysMoveBetweenQuestions() {
+    TestWindow w;
+    w.Start(1);
+    // The shortest road: pick with the arrows or Space, Page Down for the next question.
+    for (int n = 1; n < QuestionCount; ++n) {
+        w.KeyToFocus(Qt::Key_Space);
+        w.KeyToFocus(Qt::Key_PageDown);
+        QCOMPARE(CurrentQuestion, n + 1);
+        QCOMPARE(w->P(n + 1)->Color(), vcl::clLime);
+    }
+    w.KeyToFocus(Qt::Key_PageDown);  // no question after the last
+    QCOMPARE(CurrentQuestion, QuestionCount);
+    QVERIFY(w->Button4->Enabled());
+    w.KeyToFocus(Qt::Key_PageUp);
+    QCOMPARE(CurrentQuestion, QuestionCount - 1);
+    QCOMPARE(w.CheckedOption(), 1);  // its answer is back
+    for (int i = 0; i < QuestionCount - 1; ++i) QVERIFY(GivenAnswers->Strings(i) == "1"_ansi);
+    // A click on a cell moves where the page keys go from.
+    w.Show(5);
+    w.KeyToFocus(Qt::Key_PageDown);
+    QCOMPARE(CurrentQuestion, 6);
+    // Once the test panel is gone, the keys do nothing.
+    TestWindow::Click(w->Button5);
+    w.KeyToFocus(Qt::Key_PageDown);
+    QCOMPARE(QuestionTexts->Count(), 0);
+    QVERIFY(AllCellsNormalBut(w.Form(), {}));
 }
 
 void TestTestRun::afterTheResultAnswersAreFrozen() {
