@@ -41,6 +41,14 @@ Control* Make(QWidget* parent, const char* name, TBounds bounds, const AnsiStrin
     return control;
 }
 
+// A cell is lime once its question has been shown; its accessible state and description say the same to
+// a screen reader.
+void MarkCell(vcl::TPanel* cell, bool shown) {
+    cell->SetColor(shown ? vcl::clLime : vcl::clBtnFace);
+    cell->SetVisited(shown);
+    cell->setAccessibleDescription(shown ? QStringLiteral("Вопрос показан") : QStringLiteral("Вопрос не показан"));
+}
+
 }  // namespace
 
 TBForm1::TBForm1() {
@@ -82,6 +90,7 @@ void TBForm1::LoadStoredLayout() {
         // P1 and P24 carry a font of their own, equal to the strip's; the others take the strip's.
         const auto font = (n == 1 || n == QuestionCount) ? std::optional(kFont19Bold) : kParentFont;
         cells_[static_cast<size_t>(n - 1)] = Make<TPanel>(Panel3, name.c_str(), {20 * (n - 1), 0, 20, 40}, IntToStr(n), font);
+        MarkCell(cells_[static_cast<size_t>(n - 1)], false);
     }
     RichEdit1->Lines->Add("RichEdit1"_ansi);
 
@@ -139,7 +148,7 @@ void TBForm1::StartVariant(void (*loadVariant)()) {
     loadVariant();
     PrepareTestScreen();
     SetVariantButtonsReachable(false);
-    P(1)->SetColor(vcl::clLime);
+    MarkCell(P(1), true);
     CurrentQuestion = 1;
     ShowQuestion();
     cellKeys_->SetCurrent(P(1));
@@ -150,7 +159,7 @@ void TBForm1::SetVariantButtonsReachable(bool reachable) {
 }
 
 void TBForm1::PClick(TObject*, int n) {
-    P(n)->SetColor(vcl::clLime);
+    MarkCell(P(n), true);
     CurrentQuestion = n;
     ShowQuestion();
 }
@@ -172,7 +181,7 @@ void TBForm1::Button5Click(TObject*) {
     GroupBox1->SetEnabled(true);
     EmptyTestLists();
     ResetAnswerSheet();
-    for (int n = 1; n <= QuestionCount; ++n) P(n)->SetColor(vcl::clBtnFace);
+    for (int n = 1; n <= QuestionCount; ++n) MarkCell(P(n), false);
     Timer1->SetEnabled(false);
 }
 
@@ -258,9 +267,11 @@ void ShowResult() {
     const int scored = std::min(rows, GivenAnswers->Count());
     for (int i = 0; i < scored; ++i)
         if (GivenAnswers->Strings(i) == AnswerKeys->Strings(i)) ++CorrectCount;
-    f.Lab2->SetCaption("Результат "_ansi + IntToStr(CorrectCount) + " баллов."_ansi);
+    // The score line and the grade line go into the caption at once: each caption set lays the text out
+    // and is announced to a screen reader.
+    const AnsiString scoreLine = "Результат "_ansi + IntToStr(CorrectCount) + " баллов."_ansi;
     const AnsiString gradeLine = "Ваша оценка  "_ansi + GradeText(CorrectCount) + " . "_ansi;
-    f.Lab2->SetCaption(f.Lab2->Caption() + "     "_ansi + gradeLine);
+    f.Lab2->SetCaption(scoreLine + "     "_ansi + gradeLine);
     f.Lab2->Show();
     f.GroupBox1->SetEnabled(false);
     f.Button5->SetEnabled(true);

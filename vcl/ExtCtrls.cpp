@@ -1,5 +1,6 @@
 #include "vcl/ExtCtrls.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QMouseEvent>
@@ -17,6 +18,15 @@ void TPanel::Click() {
     Dispatch(OnClick, this);
 }
 
+void TPanel::SetVisited(bool visited) {
+    if (visited == visited_) return;
+    visited_ = visited;
+    QAccessible::State changed;
+    changed.traversed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 void TPanel::CaptionChanged(const QString& caption) {
     text_ = caption;
     TControlOf::CaptionChanged(caption);
@@ -27,13 +37,14 @@ void TPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = rect();
     painter.fillRect(area, ToQColor(Color()));
-    // Raised outer bevel: light on the top and left edges, dark on the bottom and right.
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(area.topLeft(), area.topRight());
-    painter.drawLine(area.topLeft(), area.bottomLeft());
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(area.bottomLeft(), area.bottomRight());
-    painter.drawLine(area.topRight(), area.bottomRight());
+    // Raised outer bevel, one pixel wide: light on the top and left edges, dark on the bottom and right.
+    // Filled rectangles, not lines, so that the bevel covers whole pixels at any scale factor.
+    const QColor light = palette().color(QPalette::Light);
+    const QColor dark = palette().color(QPalette::Dark);
+    painter.fillRect(QRect(0, 0, area.width(), 1), light);
+    painter.fillRect(QRect(0, 0, 1, area.height()), light);
+    painter.fillRect(QRect(0, area.height() - 1, area.width(), 1), dark);
+    painter.fillRect(QRect(area.width() - 1, 0, 1, area.height()), dark);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(area, Qt::AlignCenter, text_);
     if (hasFocus()) DrawFocusMark(painter, area.adjusted(3, 3, -3, -3), palette().color(QPalette::WindowText));

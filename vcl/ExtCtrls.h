@@ -12,12 +12,17 @@ namespace vcl {
 class TPanelRow;
 
 // A panel: a colour of its own, a raised bevel one pixel wide, its caption centred. A press and release
-// of the left button inside it is a click.
+// of the left button inside it is a click. To assistive technology a panel with a click event is a push
+// button named by its caption, which a screen reader can press; Visited marks one whose content the user
+// has seen, as a visited link is marked.
 class TPanel : public TControlOf<QWidget> {
 public:
     explicit TPanel(QWidget* parent);
     // Runs the click event as a mouse click does.
     void Click();
+
+    bool Visited() const { return visited_; }
+    void SetVisited(bool visited);
 
 protected:
     void CaptionChanged(const QString& caption) override;
@@ -31,6 +36,7 @@ private:
     TPanelRow* row_ = nullptr;
     QString text_;
     bool pressed_ = false;
+    bool visited_ = false;
 };
 
 // Keyboard access to a row of panels that act as buttons. The row is one stop in the Tab order: the panel

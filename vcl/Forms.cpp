@@ -1,5 +1,7 @@
 #include "vcl/Forms.h"
 
+#include "vcl/Accessibility.h"
+
 #include "vcl/ExtCtrls.h"
 
 #include <QCloseEvent>
@@ -88,6 +90,7 @@ void TForm::StopTimers() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
     RegisterFontSubstitutes();
+    RegisterAccessibleControls();
 }
 
 TApplication::~TApplication() {

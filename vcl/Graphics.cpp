@@ -23,6 +23,8 @@ QFont MakeFont(const TFontSpec& spec) {
     QFont font(QString::fromLatin1(kClassicFace));
     font.setPixelSize(spec.Height);
     font.setBold(spec.Bold);
+    // Every text is Windows-1251, which the face covers: no per-character search of fallback faces.
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 

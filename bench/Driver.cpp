@@ -1,0 +1,30 @@
+#include "bench/Driver.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace bench {
+
+void OpenMainWindow() {
+    vcl::Application->CreateForm(BForm1);
+    BForm1->ShowInState();
+    if (!QTest::qWaitForWindowActive(BForm1)) {
+        std::fprintf(stderr, "the main window was not activated\n");
+        std::exit(2);
+    }
+}
+
+void CloseMainWindow() {
+    BForm1->Close();
+    delete BForm1;
+    BForm1 = nullptr;
+}
+
+void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
+
+int OptionFor(int test, int question) { return (test + question * 7) % 4 + 1; }
+
+}  // namespace bench

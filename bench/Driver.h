@@ -1,0 +1,19 @@
+#pragma once
+// Drives the real main window the way a candidate does, for the benchmarks that run it in-process.
+
+#include "ui/Zbform1.h"
+
+#include <QWidget>
+
+namespace bench {
+
+// Makes the main window as start-up does, shows it and lets its first activation run.
+void OpenMainWindow();
+// Closes and deletes it.
+void CloseMainWindow();
+// A left click at the centre of the control, delivered as the window system delivers one.
+void Click(QWidget* widget);
+// The option a run of the benchmark picks for question n in test t: a fixed, varied pattern.
+int OptionFor(int test, int question);
+
+}  // namespace bench

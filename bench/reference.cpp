@@ -1,0 +1,16 @@
+// The yardstick for start-up, memory and idle figures: a bare Qt Widgets window with one label, shown
+// maximized, nothing else.
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Reference"));
+    QLabel label(QStringLiteral("Label"), &window);
+    label.move(24, 32);
+    window.showMaximized();
+    return application.exec();
+}

@@ -1,0 +1,193 @@
+// What a screen reader reads of the window: the accessibility tree Qt hands to AT-SPI, walked from the
+// window down as an assistive technology walks it, with names, roles and states.
+
+#include "support/TestMain.h"
+#include "support/TestWindow.h"
+
+#include "testdata/Bank.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+
+#include <string>
+
+#include <vector>
+
+using namespace testdata;
+
+namespace {
+
+// Every interface below root, depth first.
+void Collect(QAccessibleInterface* root, std::vector<QAccessibleInterface*>& out) {
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* child = root->child(i);
+        if (!child) continue;
+        out.push_back(child);
+        Collect(child, out);
+    }
+}
+
+// The interface of a control as found in the window's tree (not asked of the control directly), so that
+// a control that does not appear in the tree is not found.
+QAccessibleInterface* InTree(QWidget* control) {
+    std::vector<QAccessibleInterface*> all;
+    Collect(QAccessible::queryAccessibleInterface(BForm1), all);
+    for (QAccessibleInterface* iface : all)
+        if (iface->object() == control) return iface;
+    return nullptr;
+}
+
+QString Text(const vcl::AnsiLiteral& literal) { return vcl::ToQString(literal); }
+
+}  // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void choiceOfVariantReads();
+    void cellsReadTheirNumberAndWhetherShown();
+    void aScreenReaderCanPressACell();
+    void questionAndOptionsRead();
+    void resultAndClearButtonsReadTheirState();
+    void resultLabelsReadOnceShown();
+};
+
+void TestAccessibility::choiceOfVariantReads() {
+    TestWindow w;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w.Form());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Компьютерное тестирование"));
+
+    QAccessibleInterface* topic = InTree(w->Lab1);
+    QVERIFY(topic);
+    QCOMPARE(topic->role(), QAccessible::StaticText);
+    QCOMPARE(topic->text(QAccessible::Name), QStringLiteral("Тема : Основные устройства и программное обеспечение компьютера"));
+
+    vcl::TButton* variants[] = {w->Button1, w->Button2, w->Button3};
+    for (int v = 1; v <= 3; ++v) {
+        QAccessibleInterface* button = InTree(variants[v - 1]);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Вариант %1").arg(v));
+        QVERIFY(!button->state().disabled && !button->state().invisible && button->state().focusable);
+    }
+    QVERIFY(InTree(w->Button1)->state().focused);
+    // The test screen is not there for a screen reader either.
+    for (QWidget* hidden : std::initializer_list<QWidget*>{w->Panel2, w->RichEdit1, w->GroupBox1, w->P(1)})
+        QVERIFY2(InTree(hidden)->state().invisible, qPrintable(hidden->objectName()));
+}
+
+void TestAccessibility::cellsReadTheirNumberAndWhetherShown() {
+    TestWindow w;
+    w.Start(2);
+    w.Show(5);
+    w.Show(17);
+    for (int n = 1; n <= QuestionCount; ++n) {
+        QAccessibleInterface* cell = InTree(w->P(n));
+        QVERIFY(cell);
+        const bool shown = n == 1 || n == 5 || n == 17;
+        QCOMPARE(cell->role(), QAccessible::Button);
+        QCOMPARE(cell->text(QAccessible::Name), QString::number(n));
+        QCOMPARE(bool(cell->state().traversed), shown);
+        QCOMPARE(cell->text(QAccessible::Description),
+                 shown ? QStringLiteral("Вопрос показан") : QStringLiteral("Вопрос не показан"));
+    }
+
+    // Cleared and started again: no cell reads as shown but the first.
+    for (int n = 1; n <= QuestionCount; ++n) w.Show(n);
+    TestWindow::Click(w->Button5);
+    w.Start(1);
+    for (int n = 2; n <= QuestionCount; ++n) {
+        QVERIFY(!InTree(w->P(n))->state().traversed);
+        QCOMPARE(InTree(w->P(n))->text(QAccessible::Description), QStringLiteral("Вопрос не показан"));
+    }
+}
+
+void TestAccessibility::aScreenReaderCanPressACell() {
+    TestWindow w;
+    w.Start(3);
+    QAccessibleInterface* cell = InTree(w->P(7));
+    QVERIFY(cell && cell->actionInterface());
+    QVERIFY(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(CurrentQuestion, 7);
+    QVERIFY(cell->state().traversed);
+    QCOMPARE(w->RichEdit1->toPlainText(), Text(Variant(3)[6].Question));
+}
+
+void TestAccessibility::questionAndOptionsRead() {
+    TestWindow w;
+    w.Start(1);
+    w.Show(4);
+    w.Pick(3);
+    w.Show(9);
+    w.Show(4);
+    const TBankRow& row = Variant(1)[3];
+
+    QAccessibleInterface* question = InTree(w->RichEdit1);
+    QVERIFY(question && !question->state().invisible);
+    QVERIFY(question->textInterface());
+    QCOMPARE(question->textInterface()->text(0, question->textInterface()->characterCount()), Text(row.Question));
+    QCOMPARE(question->text(QAccessible::Value), Text(row.Question));
+
+    QAccessibleInterface* group = InTree(w->GroupBox1);
+    QVERIFY(group);
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Ответы"));
+    for (int k = 1; k <= 4; ++k) {
+        QAccessibleInterface* option = InTree(w->RadioButton(k));
+        QVERIFY(option);
+        QCOMPARE(option->parent()->object(), w->GroupBox1);
+        QCOMPARE(option->role(), QAccessible::RadioButton);
+        QCOMPARE(option->text(QAccessible::Name), Text(row.Options[static_cast<size_t>(k - 1)]));
+        QVERIFY(option->state().checkable);
+        QCOMPARE(bool(option->state().checked), k == 3);
+    }
+    // A question not answered yet reads with no option checked.
+    w.Show(9);
+    for (int k = 1; k <= 4; ++k) QVERIFY(!InTree(w->RadioButton(k))->state().checked);
+}
+
+void TestAccessibility::resultAndClearButtonsReadTheirState() {
+    TestWindow w;
+    w.Start(1);
+    QAccessibleInterface* result = InTree(w->Button4);
+    QAccessibleInterface* clear = InTree(w->Button5);
+    QVERIFY(result && clear);
+    QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Результат"));
+    QCOMPARE(clear->text(QAccessible::Name), QStringLiteral("Очистить"));
+    QCOMPARE(result->role(), QAccessible::Button);
+    for (int n = 1; n < QuestionCount; ++n) {
+        w.Show(n);
+        QVERIFY(result->state().disabled && clear->state().disabled);
+    }
+    w.Show(QuestionCount);
+    QVERIFY(!result->state().disabled && !clear->state().disabled);
+}
+
+void TestAccessibility::resultLabelsReadOnceShown() {
+    TestWindow w;
+    FixedClock clock(10, 0, 0);
+    w.Start(2);
+    QVERIFY(InTree(w->Lab2)->state().invisible && InTree(w->Lab3)->state().invisible);
+    std::array<int, QuestionCount> answers{};
+    for (int n = 1; n <= 18; ++n)  // 18 right, 6 unanswered
+        answers[static_cast<size_t>(n - 1)] = std::stoi(std::string(Variant(2)[static_cast<size_t>(n - 1)].Key.bytes));
+    w.AnswerAll(answers);
+    clock.Advance(12 * 60 + 5);
+    TestWindow::Click(w->Button4);
+
+    QAccessibleInterface* score = InTree(w->Lab2);
+    QAccessibleInterface* time = InTree(w->Lab3);
+    QVERIFY(score && time);
+    QVERIFY(!score->state().invisible && !time->state().invisible);
+    QCOMPARE(score->role(), QAccessible::StaticText);
+    QCOMPARE(score->text(QAccessible::Name), QStringLiteral("Результат 18 баллов.     Ваша оценка  4  . "));
+    QCOMPARE(time->role(), QAccessible::StaticText);
+    QCOMPARE(time->text(QAccessible::Name), QStringLiteral("Время работы  00:12:05 "));
+    QVERIFY(InTree(w->GroupBox1)->state().disabled);
+}
+
+KOMPTEST_MAIN(TestAccessibility)
+#include "tst_a11y.moc"

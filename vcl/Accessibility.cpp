@@ -1,0 +1,62 @@
+#include "vcl/Accessibility.h"
+
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace vcl {
+
+namespace {
+
+// A panel with a click event is a push button a screen reader can press; one marked visited says so.
+class TPanelAccessible : public QAccessibleWidget {
+public:
+    explicit TPanelAccessible(TPanel* panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
+
+    QAccessible::Role role() const override { return Panel()->OnClick ? QAccessible::Button : QAccessible::Pane; }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.traversed = Panel()->Visited();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (Panel()->OnClick) names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& name) override {
+        if (name == pressAction() && Panel()->OnClick) {
+            if (Panel()->isEnabled()) Panel()->Click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
+};
+
+// Our controls have no meta-objects of their own, so Qt asks about them under their Qt base class's
+// name: tell them apart by type.
+QAccessibleInterface* Factory(const QString&, QObject* object) {
+    if (auto* panel = dynamic_cast<TPanel*>(object)) return new TPanelAccessible(panel);
+    if (auto* form = dynamic_cast<TForm*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+}  // namespace
+
+void RegisterAccessibleControls() {
+    static const bool registered = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace vcl
