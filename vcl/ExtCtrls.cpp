@@ -1,5 +1,7 @@
 #include "vcl/ExtCtrls.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -107,9 +109,8 @@ void TPanelRow::SetCurrent(TPanel* panel) {
 }
 
 void TPanelRow::MoveFocus(std::size_t index) {
-    const bool hadFocus = panels_[current_]->hasFocus();
     SetCurrent(panels_[index]);
-    if (hadFocus) panels_[current_]->setFocus(Qt::OtherFocusReason);
+    panels_[index]->setFocus(Qt::OtherFocusReason);
 }
 
 bool TPanelRow::eventFilter(QObject* watched, QEvent* event) {
@@ -117,25 +118,30 @@ bool TPanelRow::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QWidget*>(watched)->update();
         return false;
     }
-    if (event->type() != QEvent::KeyPress || watched != panels_[current_]) return false;
+    if (event->type() != QEvent::KeyPress) return false;
+    // The keys act on the panel that has the focus, which need not be the current one: a mouse click on
+    // another panel makes that one current without taking the focus.
+    const auto found = std::find(panels_.begin(), panels_.end(), watched);
+    if (found == panels_.end()) return false;
+    const auto at = static_cast<std::size_t>(found - panels_.begin());
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     const std::size_t last = panels_.size() - 1;
     switch (key->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:
-        if (current_ > 0) MoveFocus(current_ - 1);
+        if (at > 0) MoveFocus(at - 1);
         return true;
     case Qt::Key_Right:
     case Qt::Key_Down:
-        if (current_ < last) MoveFocus(current_ + 1);
+        if (at < last) MoveFocus(at + 1);
         return true;
     case Qt::Key_Home: MoveFocus(0); return true;
     case Qt::Key_End: MoveFocus(last); return true;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!key->isAutoRepeat()) panels_[current_]->Click();
+        if (!key->isAutoRepeat()) panels_[at]->Click();
         return true;
     default: return false;
     }

@@ -358,6 +358,13 @@ void TestVcl::panelRowKeyboard() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     QCOMPARE(clicked, (std::vector<int>{2, 3, 4, 0}));
     QCOMPARE(QApplication::focusWidget(), cells[0]);
+    // A mouse click on another cell leaves the focus where it is, and the keys still act there.
+    QTest::mouseClick(cells[3], Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), cells[0]);
+    QTest::keyClick(cells[0], Qt::Key_Space);
+    QTest::keyClick(cells[0], Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), cells[1]);
+    QCOMPARE(clicked, (std::vector<int>{2, 3, 4, 0, 3, 0}));
 }
 
 void TestVcl::clientAlignmentFollowsTheParent() {
