@@ -1,8 +1,8 @@
 #include "soak/RunModel.h"
 
-#include "testdata/Bank.h"
-
 #include <algorithm>
+
+#include "testdata/Bank.h"
 
 namespace soak {
 
@@ -30,26 +30,35 @@ QString GradeText(int correct) {
 
 QString Describe(Spot spot) {
     switch (spot.part) {
-    case Part::Nothing: return QStringLiteral("nothing");
-    case Part::Cell: return QStringLiteral("cell %1").arg(spot.number);
-    case Part::Option: return QStringLiteral("option %1").arg(spot.number);
-    case Part::ResultButton: return QStringLiteral("Результат");
-    case Part::ClearButton: return QStringLiteral("Очистить");
-    case Part::VariantButton: return QStringLiteral("Вариант %1").arg(spot.number);
-    case Part::QuestionBox: return QStringLiteral("question box");
+        case Part::Nothing:
+            return QStringLiteral("nothing");
+        case Part::Cell:
+            return QStringLiteral("cell %1").arg(spot.number);
+        case Part::Option:
+            return QStringLiteral("option %1").arg(spot.number);
+        case Part::ResultButton:
+            return QStringLiteral("Результат");
+        case Part::ClearButton:
+            return QStringLiteral("Очистить");
+        case Part::VariantButton:
+            return QStringLiteral("Вариант %1").arg(spot.number);
+        case Part::QuestionBox:
+            return QStringLiteral("question box");
     }
     return {};
 }
 
 QString Describe(Key key) {
-    static const char* const names[] = {"Tab", "Shift+Tab", "Space", "Return", "Left", "Right", "Up", "Down", "Home", "End"};
+    static const char* const names[] = {"Tab",   "Shift+Tab", "Space", "Return", "Left",
+                                        "Right", "Up",        "Down",  "Home",   "End"};
     return QString::fromLatin1(names[static_cast<int>(key)]);
 }
 
 QRect Layout::TestPanel() const { return QRect(kPanelLeft, kPanelTop, client_.width() - 2 * kPanelLeft, kPanelHeight); }
 
 QRect Layout::Cell(int n) const {
-    return QRect(kStrip.left() + kCellWidth * (n - 1), kStrip.top(), kCellWidth, kStrip.height()).translated(TestPanel().topLeft());
+    return QRect(kStrip.left() + kCellWidth * (n - 1), kStrip.top(), kCellWidth, kStrip.height())
+        .translated(TestPanel().topLeft());
 }
 
 QRect Layout::Option(int k) const {
@@ -92,27 +101,28 @@ int RunModel::CheckedOption() const {
 
 void RunModel::Activate(Spot spot, std::int64_t now) {
     switch (spot.part) {
-    case Part::Cell:
-        if (!Idle()) Show(spot.number);
-        break;
-    case Part::Option:
-        if (!Idle() && groupEnabled_) Pick(spot.number);
-        break;
-    case Part::ResultButton:
-        if (resultEnabled_) Result(now);
-        break;
-    case Part::ClearButton:
-        if (clearEnabled_) Clear();
-        break;
-    case Part::VariantButton:
-        // A start begins only from the idle store, however it is asked for.
-        if (Idle())
-            Start(spot.number, now);
-        else
-            ++tally_.refusedStarts;
-        break;
-    case Part::Nothing:
-    case Part::QuestionBox: break;
+        case Part::Cell:
+            if (!Idle()) Show(spot.number);
+            break;
+        case Part::Option:
+            if (!Idle() && groupEnabled_) Pick(spot.number);
+            break;
+        case Part::ResultButton:
+            if (resultEnabled_) Result(now);
+            break;
+        case Part::ClearButton:
+            if (clearEnabled_) Clear();
+            break;
+        case Part::VariantButton:
+            // A start begins only from the idle store, however it is asked for.
+            if (Idle())
+                Start(spot.number, now);
+            else
+                ++tally_.refusedStarts;
+            break;
+        case Part::Nothing:
+        case Part::QuestionBox:
+            break;
     }
 }
 
@@ -127,27 +137,28 @@ void RunModel::SecondClickOfDouble(Spot onTop, std::int64_t now) {
 void RunModel::Press(Spot focus, Key key, std::int64_t now) {
     const bool press = key == Key::Space || key == Key::Return;
     switch (focus.part) {
-    case Part::Cell:
-    case Part::ResultButton:
-    case Part::ClearButton:
-    case Part::VariantButton:
-        if (press) Activate(focus, now);
-        break;
-    case Part::Option: {
-        if (!groupEnabled_) break;
-        const int k = focus.number;
-        if (key == Key::Space) {
-            Pick(k);
-        } else if (key == Key::Up || key == Key::Down) {
-            // An arrow moves the focus to the neighbouring option; it takes the check along only from a
-            // checked one.
-            const int next = key == Key::Up ? k - 1 : k + 1;
-            if (next >= 1 && next <= kOptions && CheckedOption() == k) Pick(next);
+        case Part::Cell:
+        case Part::ResultButton:
+        case Part::ClearButton:
+        case Part::VariantButton:
+            if (press) Activate(focus, now);
+            break;
+        case Part::Option: {
+            if (!groupEnabled_) break;
+            const int k = focus.number;
+            if (key == Key::Space) {
+                Pick(k);
+            } else if (key == Key::Up || key == Key::Down) {
+                // An arrow moves the focus to the neighbouring option; it takes the check along only from a
+                // checked one.
+                const int next = key == Key::Up ? k - 1 : k + 1;
+                if (next >= 1 && next <= kOptions && CheckedOption() == k) Pick(next);
+            }
+            break;
         }
-        break;
-    }
-    case Part::Nothing:
-    case Part::QuestionBox: break;
+        case Part::Nothing:
+        case Part::QuestionBox:
+            break;
     }
 }
 

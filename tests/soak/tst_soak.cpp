@@ -8,10 +8,6 @@
 //   KOMPTEST_SOAK_GROUP=<i>/<n>  run the i-th of n groups of the listed seeds (CTest runs the groups apart)
 //   KOMPTEST_SOAK_TRACE=1        print every event
 
-#include "soak/RunModel.h"
-#include "support/TestWindow.h"
-#include "testdata/Bank.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -20,9 +16,12 @@
 #include <QStringEncoder>
 #include <QTest>
 #include <QThread>
-
 #include <deque>
 #include <functional>
+
+#include "soak/RunModel.h"
+#include "support/TestWindow.h"
+#include "testdata/Bank.h"
 
 using soak::Key;
 using soak::Part;
@@ -103,12 +102,49 @@ bool WaitFor(const std::function<bool()>& condition) {
     }
 }
 
+// Repaints come when the event loop has a moment, not after every single event: the window's update
+// requests are held and let through every few events, as a busy event loop coalesces them. Painting is
+// still exercised on a steady sample of the states, at a fraction of its cost.
+class RepaintCoalescer : public QObject {
+public:
+    explicit RepaintCoalescer(QWidget* window) : window_(window) { window_->installEventFilter(this); }
+    ~RepaintCoalescer() override { window_->removeEventFilter(this); }
+    void EventDone() {
+        if (++events_ % kEvery != 0 || !held_) return;
+        held_ = false;
+        passing_ = true;
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(window_, &request);
+        passing_ = false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::UpdateRequest || passing_) return false;
+        held_ = true;
+        return true;
+    }
+
+private:
+    static constexpr int kEvery = 8;
+    QWidget* window_;
+    int events_ = 0;
+    bool held_ = false;
+    bool passing_ = false;
+};
+
 // One seed's run: the window under test, another window to switch to, the model and the clock.
 class Soak {
 public:
     Soak(TestWindow& window, QWidget& elsewhere, quint64 seed, bool trace)
-        : w_(window), f_(window.Form()), elsewhere_(elsewhere), random_(seed), seed_(seed), trace_(trace),
-          layout_(window->size()) {
+        : w_(window),
+          f_(window.Form()),
+          elsewhere_(elsewhere),
+          random_(seed),
+          seed_(seed),
+          trace_(trace),
+          layout_(window->size()),
+          repaints_(window.Form()) {
         // Every other seed starts its clock in the quarter of an hour before midnight.
         clock_ = (seed % 2 == 0) ? 86400 - 900 + random_.Below(900) : random_.Below(86400);
         vcl::SetTimeSource([this] { return double(clock_ % 86400) / 86400.0; });
@@ -121,11 +157,22 @@ public:
     QString Run(int count);
     int Events() const { return events_; }
     const RunModel& Model() const { return model_; }
-    const Layout& Geometry() const { return layout_; }
 
 private:
-    using Layout = soak::Layout;
-    enum class Act { Cell, Option, Result, Clear, VariantSpot, VariantDirect, Anywhere, Double, Key, TimeLimit, Away, Back };
+    enum class Act {
+        Cell,
+        Option,
+        Result,
+        Clear,
+        VariantSpot,
+        VariantDirect,
+        Anywhere,
+        Double,
+        Key,
+        TimeLimit,
+        Away,
+        Back
+    };
 
     void Next();
     bool Do(Act act);
@@ -149,7 +196,8 @@ private:
     Random random_;
     quint64 seed_;
     bool trace_;
-    Layout layout_;
+    soak::Layout layout_;
+    RepaintCoalescer repaints_;
     RunModel model_;
     std::int64_t clock_ = 0;
     bool active_ = true;
@@ -167,7 +215,9 @@ void Soak::Note(const QString& what) {
 
 QString Soak::Run(int count) {
     if (!layout_.ShowsTheWholeTestScreen())
-        return QStringLiteral("the window is %1 x %2, too small for the whole test screen").arg(layout_.Client().width()).arg(layout_.Client().height());
+        return QStringLiteral("the window is %1 x %2, too small for the whole test screen")
+            .arg(layout_.Client().width())
+            .arg(layout_.Client().height());
     g_warnings.clear();
     QString broken = CheckState();
     while (broken.isEmpty() && events_ < count) {
@@ -176,18 +226,24 @@ QString Soak::Run(int count) {
     }
     if (broken.isEmpty()) return {};
     QString report = QStringLiteral("seed %1 (0x%2), event #%3: %4\nlast events:\n")
-                         .arg(seed_).arg(seed_, 0, 16).arg(events_).arg(broken);
+                         .arg(seed_)
+                         .arg(seed_, 0, 16)
+                         .arg(events_)
+                         .arg(broken);
     for (const QString& line : recent_) report += QStringLiteral("  ") + line + u'\n';
-    report += QStringLiteral("replay: KOMPTEST_SOAK_SEED=%1 KOMPTEST_SOAK_EVENTS=%2 (KOMPTEST_SOAK_TRACE=1 lists every event)")
-                  .arg(seed_).arg(events_);
+    report += QStringLiteral(
+                  "replay: KOMPTEST_SOAK_SEED=%1 KOMPTEST_SOAK_EVENTS=%2 (KOMPTEST_SOAK_TRACE=1 lists every event)")
+                  .arg(seed_)
+                  .arg(events_);
     return report;
 }
 
 std::int64_t Soak::Advance() {
-    const int r = random_.Below(100);
-    if (r < 80) return random_.Below(4);
-    if (r < 98) return 3 + random_.Below(13);
-    return 15 + random_.Below(286);
+    // Mostly a second or two; now and then a pause of minutes.
+    const int r = random_.Below(1000);
+    if (r < 900) return random_.Below(3);
+    if (r < 995) return 2 + random_.Below(11);
+    return 12 + random_.Below(289);
 }
 
 void Soak::Next() {
@@ -196,11 +252,13 @@ void Soak::Next() {
     const std::int64_t next = clock_ + Advance();
     if (model_.TimerRunning() && next >= model_.Deadline()) {
         clock_ = std::max(clock_, model_.Deadline());
-        if (!Do(Act::TimeLimit) || events_ >= 0x7fffffff) return;
+        if (!Do(Act::TimeLimit)) return;
     }
     clock_ = std::max(clock_, next);
 
-    static constexpr std::array<int, 12> weights = {20, 16, 5, 3, 5, 2, 4, 6, 35, 1, 1, 2};
+    // Per thousand events: Cell, Option, Result, Clear, VariantSpot, VariantDirect, Anywhere, Double, Key,
+    // TimeLimit, Away, Back.
+    static constexpr std::array<int, 12> weights = {200, 160, 50, 30, 50, 20, 40, 60, 370, 1, 10, 20};
     for (;;) {
         const auto act = static_cast<Act>(random_.Pick(weights));
         if (act == Act::TimeLimit && !model_.TimerRunning()) continue;
@@ -213,16 +271,21 @@ void Soak::Next() {
 
 QPoint Soak::PointFor(Act act) {
     switch (act) {
-    case Act::Cell: return random_.In(layout_.Cell(1 + random_.Below(soak::kQuestions)));
-    case Act::Option: return random_.In(layout_.Option(1 + random_.Below(soak::kOptions)));
-    case Act::Result: return random_.In(layout_.ResultButton());
-    case Act::Clear: return random_.In(layout_.ClearButton());
-    case Act::VariantSpot: return random_.In(layout_.VariantButton(1 + random_.Below(soak::kVariants)));
-    default: {
-        // (0, 0) would mean "the centre" to Qt Test.
-        const QPoint p = random_.In(layout_.Client());
-        return p.isNull() ? QPoint(1, 0) : p;
-    }
+        case Act::Cell:
+            return random_.In(layout_.Cell(1 + random_.Below(soak::kQuestions)));
+        case Act::Option:
+            return random_.In(layout_.Option(1 + random_.Below(soak::kOptions)));
+        case Act::Result:
+            return random_.In(layout_.ResultButton());
+        case Act::Clear:
+            return random_.In(layout_.ClearButton());
+        case Act::VariantSpot:
+            return random_.In(layout_.VariantButton(1 + random_.Below(soak::kVariants)));
+        default: {
+            // (0, 0) would mean "the centre" to Qt Test.
+            const QPoint p = random_.In(layout_.Client());
+            return p.isNull() ? QPoint(1, 0) : p;
+        }
     }
 }
 
@@ -232,55 +295,67 @@ bool Soak::Do(Act act) {
     model_.ForgetShowed();
     g_warnings.clear();
     QString broken;
+    // A click on a window in the background brings it to the front first, as the window manager does;
+    // that is part of the click.
+    const bool click = act != Act::Key && act != Act::TimeLimit && act != Act::Away && act != Act::Back;
+    if (click && !active_) SwitchBack();
     const QWidget* focusBefore = f_->focusWidget();
     switch (act) {
-    case Act::Cell:
-    case Act::Option:
-    case Act::Result:
-    case Act::Clear:
-    case Act::VariantSpot:
-    case Act::Anywhere: Click(PointFor(act), false); break;
-    case Act::Double: {
-        static constexpr Act targets[] = {Act::Cell, Act::Option, Act::Result, Act::Clear, Act::VariantSpot, Act::Anywhere};
-        Click(PointFor(targets[random_.Below(6)]), true);
-        break;
-    }
-    case Act::VariantDirect: ClickVariantDirectly(1 + random_.Below(soak::kVariants)); break;
-    case Act::Key: {
-        static constexpr std::array<int, 10> keyWeights = {14, 8, 24, 8, 8, 10, 8, 10, 5, 5};
-        PressKey(static_cast<Key>(random_.Pick(keyWeights)));
-        break;
-    }
-    case Act::TimeLimit:
-        clock_ = std::max(clock_, model_.Deadline());
-        Note(QStringLiteral("time limit"));
-        // The event loop delivers the timer's event only while the timer runs.
-        if (!f_->Timer1->Running()) {
-            broken = QStringLiteral("the time limit is not running although the test started at %1 has no result")
-                         .arg(ClockText(model_.Deadline() - soak::kTimeLimitSeconds));
+        case Act::Cell:
+        case Act::Option:
+        case Act::Result:
+        case Act::Clear:
+        case Act::VariantSpot:
+        case Act::Anywhere:
+            Click(PointFor(act), false);
+            break;
+        case Act::Double: {
+            static constexpr Act targets[] = {Act::Cell,  Act::Option,      Act::Result,
+                                              Act::Clear, Act::VariantSpot, Act::Anywhere};
+            Click(PointFor(targets[random_.Below(6)]), true);
             break;
         }
-        f_->Timer1->Fire();
-        QCoreApplication::processEvents();
-        model_.TimeLimit(clock_);
-        break;
-    case Act::Away: SwitchAway(); break;
-    case Act::Back: SwitchBack(); break;
+        case Act::VariantDirect:
+            ClickVariantDirectly(1 + random_.Below(soak::kVariants));
+            break;
+        case Act::Key: {
+            static constexpr std::array<int, 10> keyWeights = {14, 8, 24, 8, 8, 10, 8, 10, 5, 5};
+            auto key = static_cast<Key>(random_.Pick(keyWeights));
+            // Return on a push button waits out its press animation (a tenth of a second): keep one in four.
+            if (key == Key::Return && qobject_cast<QPushButton*>(f_->focusWidget()) && random_.Below(4) != 0)
+                key = Key::Space;
+            PressKey(key);
+            break;
+        }
+        case Act::TimeLimit:
+            clock_ = std::max(clock_, model_.Deadline());
+            Note(QStringLiteral("time limit"));
+            // The event loop delivers the timer's event only while the timer runs.
+            if (!f_->Timer1->Running()) {
+                broken = QStringLiteral("the time limit is not running although the test started at %1 has no result")
+                             .arg(ClockText(model_.Deadline() - soak::kTimeLimitSeconds));
+                break;
+            }
+            f_->Timer1->Fire();
+            QCoreApplication::processEvents();
+            model_.TimeLimit(clock_);
+            break;
+        case Act::Away:
+            SwitchAway();
+            break;
+        case Act::Back:
+            SwitchBack();
+            break;
     }
+    repaints_.EventDone();
     if (broken.isEmpty() && !pendingBreak_.isEmpty()) broken = pendingBreak_;
-    if (broken.isEmpty() && model_.Showed()) broken = CheckAfterDisplay(focusBefore);
     if (broken.isEmpty()) broken = CheckState();
+    if (broken.isEmpty() && model_.Showed()) broken = CheckAfterDisplay(focusBefore);
     pendingBreak_ = broken;
     return broken.isEmpty();
 }
 
 void Soak::Click(QPoint at, bool twice) {
-    QString activated;
-    if (!active_) {
-        // A click on a window in the background brings it to the front first, as the window manager does.
-        SwitchBack();
-        activated = QStringLiteral(" (window brought back first)");
-    }
     const Spot first = layout_.At(at, !model_.Idle());
     QWindow* window = f_->windowHandle();
     if (twice) {
@@ -288,34 +363,38 @@ void Soak::Click(QPoint at, bool twice) {
         model_.Click(first, clock_);
         const Spot second = layout_.At(at, !model_.Idle());
         model_.SecondClickOfDouble(second, clock_);
-        Note(QStringLiteral("double click at (%1, %2) on %3, then %4%5")
-                 .arg(at.x()).arg(at.y()).arg(Describe(first), Describe(second), activated));
+        Note(QStringLiteral("double click at (%1, %2) on %3, then %4")
+                 .arg(at.x())
+                 .arg(at.y())
+                 .arg(Describe(first), Describe(second)));
         // The focus after a double click depends on what the second press landed on: no display check.
         model_.ForgetShowed();
     } else {
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
         model_.Click(first, clock_);
-        Note(QStringLiteral("click at (%1, %2) on %3%4").arg(at.x()).arg(at.y()).arg(Describe(first), activated));
+        Note(QStringLiteral("click at (%1, %2) on %3").arg(at.x()).arg(at.y()).arg(Describe(first)));
     }
 }
 
 void Soak::ClickVariantDirectly(int k) {
     // Straight to the button, even where the test panel covers it: whatever way it is pressed, a start
     // needs the idle store.
-    if (!active_) SwitchBack();
     vcl::TButton* buttons[] = {f_->Button1, f_->Button2, f_->Button3};
     vcl::TButton* button = buttons[k - 1];
     const QPoint at = random_.In(button->rect());
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at.isNull() ? QPoint(1, 0) : at);
     QCoreApplication::processEvents();
     model_.Click({Part::VariantButton, k}, clock_);
-    Note(QStringLiteral("click on Вариант %1 itself at (%2, %3)%4").arg(k).arg(at.x()).arg(at.y())
+    Note(QStringLiteral("click on Вариант %1 itself at (%2, %3)%4")
+             .arg(k)
+             .arg(at.x())
+             .arg(at.y())
              .arg(model_.Idle() ? QString() : QStringLiteral(", test panel over it")));
 }
 
 void Soak::PressKey(Key key) {
-    static constexpr Qt::Key qtKeys[] = {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return, Qt::Key_Left,
-                                         Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
+    static constexpr Qt::Key qtKeys[] = {Qt::Key_Tab,   Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return, Qt::Key_Left,
+                                         Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down,  Qt::Key_Home,   Qt::Key_End};
     const Qt::KeyboardModifiers modifiers = key == Key::Backtab ? Qt::ShiftModifier : Qt::NoModifier;
     if (!active_) {
         // The other window has the keyboard: the key never reaches the program.
@@ -328,10 +407,11 @@ void Soak::PressKey(Key key) {
     QTest::keyClick(f_->windowHandle(), qtKeys[int(key)], modifiers);
     // Return presses a push button with a short animation; its click comes when that ends.
     if (auto* button = qobject_cast<QPushButton*>(target); button && key == Key::Return)
-        if (!WaitFor([button] { return !button->isDown(); })) pendingBreak_ = QStringLiteral("a button stayed pressed after Return");
+        if (!WaitFor([button] { return !button->isDown(); }))
+            pendingBreak_ = QStringLiteral("a button stayed pressed after Return");
     model_.Press(focus, key, clock_);
-    Note(QStringLiteral("%1 on %2 (%3)").arg(Describe(key), Describe(focus),
-                                             target ? target->objectName() : QStringLiteral("no focus")));
+    Note(QStringLiteral("%1 on %2 (%3)")
+             .arg(Describe(key), Describe(focus), target ? target->objectName() : QStringLiteral("no focus")));
     if (pendingBreak_.isEmpty() && !model_.Idle() && (key == Key::Tab || key == Key::Backtab)) {
         const QWidget* now = f_->focusWidget();
         if (now == f_->Button1 || now == f_->Button2 || now == f_->Button3)
@@ -351,7 +431,8 @@ void Soak::SwitchAway() {
 void Soak::SwitchBack() {
     f_->activateWindow();
     Note(QStringLiteral("switch back to the window"));
-    if (!WaitFor([this] { return f_->isActiveWindow(); })) pendingBreak_ = QStringLiteral("the window did not become active again");
+    if (!WaitFor([this] { return f_->isActiveWindow(); }))
+        pendingBreak_ = QStringLiteral("the window did not become active again");
     active_ = true;
 }
 
@@ -380,10 +461,13 @@ bool Soak::FocusInAnswerGroup() const {
 QString Soak::CheckAfterDisplay(const QWidget* focusBefore) const {
     const auto& row = testdata::Variant(model_.Variant())[size_t(model_.Current() - 1)];
     if (f_->RichEdit1->toPlainText() != FromCp1251(row.Question.bytes))
-        return QStringLiteral("question %1 was shown but the box reads \"%2\"").arg(model_.Current()).arg(f_->RichEdit1->toPlainText());
+        return QStringLiteral("question %1 was shown but the box reads \"%2\"")
+            .arg(model_.Current())
+            .arg(f_->RichEdit1->toPlainText());
     if (model_.GroupEnabled() && !FocusInAnswerGroup())
         return QStringLiteral("after showing question %1 the focus is on %2, not in the answer group")
-            .arg(model_.Current()).arg(f_->focusWidget() ? f_->focusWidget()->objectName() : QStringLiteral("nothing"));
+            .arg(model_.Current())
+            .arg(f_->focusWidget() ? f_->focusWidget()->objectName() : QStringLiteral("nothing"));
     if (!model_.GroupEnabled() && f_->focusWidget() != focusBefore)
         return QStringLiteral("showing question %1 after the result moved the focus from %2 to %3")
             .arg(model_.Current())
@@ -395,28 +479,35 @@ QString Soak::CheckAfterDisplay(const QWidget* focusBefore) const {
 QString Soak::CheckState() const {
     using namespace testdata;
     const RunModel& m = model_;
-    if (!w_.Messages().isEmpty()) return QStringLiteral("an error message was shown: ") + w_.Messages().join(QStringLiteral(" | "));
+    if (!w_.Messages().isEmpty())
+        return QStringLiteral("an error message was shown: ") + w_.Messages().join(QStringLiteral(" | "));
     if (!g_warnings.isEmpty()) return QStringLiteral("Qt warned: ") + g_warnings.join(QStringLiteral(" | "));
 
     if (!GivenAnswers) return QStringLiteral("the answer sheet does not exist");
-    if (GivenAnswers->Count() != soak::kQuestions) return QStringLiteral("the answer sheet holds %1 rows").arg(GivenAnswers->Count());
+    if (GivenAnswers->Count() != soak::kQuestions)
+        return QStringLiteral("the answer sheet holds %1 rows").arg(GivenAnswers->Count());
     for (int n = 1; n <= soak::kQuestions; ++n) {
         if (Bytes(GivenAnswers->Strings(n - 1)) != QByteArray(1, m.Answer(n)))
             return QStringLiteral("answer %1 is \"%2\", the rules give \"%3\"")
-                .arg(n).arg(QString::fromLatin1(Bytes(GivenAnswers->Strings(n - 1)))).arg(QChar::fromLatin1(m.Answer(n)));
+                .arg(n)
+                .arg(QString::fromLatin1(Bytes(GivenAnswers->Strings(n - 1))))
+                .arg(QChar::fromLatin1(m.Answer(n)));
     }
 
-    const std::unique_ptr<vcl::TStringList>* bankLists[] = {&QuestionTexts, &OptionTexts1, &OptionTexts2, &OptionTexts3, &OptionTexts4, &AnswerKeys};
+    const std::unique_ptr<vcl::TStringList>* bankLists[] = {&QuestionTexts, &OptionTexts1, &OptionTexts2,
+                                                            &OptionTexts3,  &OptionTexts4, &AnswerKeys};
     for (int slot = 0; slot < 6; ++slot) {
         const vcl::TStringList* list = bankLists[slot]->get();
         if (!list) return QStringLiteral("bank list %1 does not exist").arg(slot + 1);
         const int expected = m.Idle() ? 0 : soak::kQuestions;
-        if (list->Count() != expected) return QStringLiteral("bank list %1 holds %2 rows, not %3").arg(slot + 1).arg(list->Count()).arg(expected);
+        if (list->Count() != expected)
+            return QStringLiteral("bank list %1 holds %2 rows, not %3").arg(slot + 1).arg(list->Count()).arg(expected);
         if (m.Idle()) continue;
         const TVariant& bank = Variant(m.Variant());
         for (int i = 0; i < soak::kQuestions; ++i) {
             const TBankRow& row = bank[size_t(i)];
-            const vcl::AnsiLiteral fields[] = {row.Question, row.Options[0], row.Options[1], row.Options[2], row.Options[3], row.Key};
+            const vcl::AnsiLiteral fields[] = {row.Question,   row.Options[0], row.Options[1],
+                                               row.Options[2], row.Options[3], row.Key};
             if (Bytes(list->Strings(i)) != Bytes(fields[slot].bytes))
                 return QStringLiteral("bank list %1 row %2 is not variant %3's").arg(slot + 1).arg(i).arg(m.Variant());
         }
@@ -425,13 +516,20 @@ QString Soak::CheckState() const {
     for (int n = 1; n <= soak::kQuestions; ++n) {
         const char mark = VisitedMarks[n];
         if (mark != (m.Visited(n) ? 'Y' : 'N'))
-            return QStringLiteral("visited mark %1 is '%2' but the question was %3shown").arg(n).arg(QChar::fromLatin1(mark)).arg(m.Visited(n) ? "" : "not ");
+            return QStringLiteral("visited mark %1 is '%2' but the question was %3shown")
+                .arg(n)
+                .arg(QChar::fromLatin1(mark))
+                .arg(m.Visited(n) ? "" : "not ");
         const vcl::TColor colour = f_->P(n)->Color();
         if (colour != (m.Visited(n) ? vcl::clLime : vcl::clBtnFace))
-            return QStringLiteral("cell %1 has colour %2 with visited mark '%3'").arg(n).arg(qint64(colour), 0, 16).arg(QChar::fromLatin1(mark));
+            return QStringLiteral("cell %1 has colour %2 with visited mark '%3'")
+                .arg(n)
+                .arg(qint64(colour), 0, 16)
+                .arg(QChar::fromLatin1(mark));
     }
 
-    if (CurrentQuestion != m.Current()) return QStringLiteral("the current question is %1, not %2").arg(CurrentQuestion).arg(m.Current());
+    if (CurrentQuestion != m.Current())
+        return QStringLiteral("the current question is %1, not %2").arg(CurrentQuestion).arg(m.Current());
     const int correct = m.ResultShown() ? m.Correct() : 0;
     if (CorrectCount != correct) return QStringLiteral("CorrectCount is %1, not %2").arg(CorrectCount).arg(correct);
 
@@ -439,8 +537,6 @@ QString Soak::CheckState() const {
         const char* what;
         bool seen, expected;
     };
-    const bool variantTabStops = f_->Button1->TabStop() || f_->Button2->TabStop() || f_->Button3->TabStop();
-    const bool variantsAllTabStops = f_->Button1->TabStop() && f_->Button2->TabStop() && f_->Button3->TabStop();
     const Flag flags[] = {
         {"Button4 enabled", f_->Button4->Enabled(), m.ResultEnabled()},
         {"Button5 enabled", f_->Button5->Enabled(), m.ClearEnabled()},
@@ -450,11 +546,17 @@ QString Soak::CheckState() const {
         {"Lab3 visible", f_->Lab3->Visible(), m.ResultShown()},
         {"Timer1 running", f_->Timer1->Running(), m.TimerRunning()},
         {"Timer1 enabled", f_->Timer1->Enabled(), m.TimerRunning()},
-        {"a variant button a Tab stop", m.Idle() ? variantsAllTabStops : variantTabStops, m.Idle()},
+        // Tab stops at the choice of variant, none while the test panel covers them.
+        {"Button1 a Tab stop", f_->Button1->TabStop(), m.Idle()},
+        {"Button2 a Tab stop", f_->Button2->TabStop(), m.Idle()},
+        {"Button3 a Tab stop", f_->Button3->TabStop(), m.Idle()},
     };
     for (const Flag& flag : flags)
-        if (flag.seen != flag.expected) return QStringLiteral("%1 is %2").arg(QString::fromLatin1(flag.what)).arg(flag.seen ? "true" : "false");
-    if (m.TimerRunning() && f_->Timer1->Interval() != 1800000) return QStringLiteral("the time limit is %1 ms").arg(f_->Timer1->Interval());
+        if (flag.seen != flag.expected)
+            return QStringLiteral("%1 is %2, the rules say %3")
+                .arg(QString::fromLatin1(flag.what), flag.seen ? "true" : "false", flag.expected ? "true" : "false");
+    if (m.TimerRunning() && f_->Timer1->Interval() != 1800000)
+        return QStringLiteral("the time limit is %1 ms").arg(f_->Timer1->Interval());
 
     if (!m.Idle()) {
         const auto& row = Variant(m.Variant())[size_t(m.Current() - 1)];
@@ -466,7 +568,9 @@ QString Soak::CheckState() const {
         }
         if (checked != m.CheckedOption())
             return QStringLiteral("option %1 is checked on question %2 whose stored answer is \"%3\"")
-                .arg(checked).arg(m.Current()).arg(QChar::fromLatin1(m.Answer(m.Current())));
+                .arg(checked)
+                .arg(m.Current())
+                .arg(QChar::fromLatin1(m.Answer(m.Current())));
     }
     if (m.ResultShown()) {
         if (Bytes(f_->Lab2->Caption()) != Cp1251(m.ScoreText()))
@@ -512,10 +616,10 @@ void TestSoak::randomCandidates_data() {
         return;
     }
     int group = 1, groups = 1;
-    const QStringList spec = qEnvironmentVariable("KOMPTEST_SOAK_GROUP").split(u'/');
-    if (spec.size() == 2) {
-        group = spec[0].toInt();
-        groups = spec[1].toInt();
+    const QStringList groupArgument = qEnvironmentVariable("KOMPTEST_SOAK_GROUP").split(u'/');
+    if (groupArgument.size() == 2) {
+        group = groupArgument[0].toInt();
+        groups = groupArgument[1].toInt();
     }
     QVERIFY2(groups >= 1 && group >= 1 && group <= groups, "KOMPTEST_SOAK_GROUP is i/n with 1 <= i <= n");
     for (size_t i = 0; i < std::size(kSeeds); ++i)
@@ -529,6 +633,10 @@ void TestSoak::randomCandidates() {
 
     QElapsedTimer took;
     took.start();
+    // Each seed is a fresh run of the program: the store's scalars are 0 as at start-up.
+    testdata::CurrentQuestion = 0;
+    testdata::CorrectCount = 0;
+    testdata::StartTime = 0;
     TestWindow window;
     QVERIFY(window->isActiveWindow());
     // Another program's window to switch to; it has a line edit that takes the keys meanwhile.
@@ -541,10 +649,11 @@ void TestSoak::randomCandidates() {
     const QString broken = soak.Run(events);
     totalEvents_ += soak.Events();
     const RunModel::Tally& t = soak.Model().Counts();
-    qInfo("seed %llu: %d events in %lld ms; %d starts (%d refused), %d displays, %d picks, %d results "
-          "(%d by the time limit, %d across midnight), %d clears",
-          seed, soak.Events(), took.elapsed(), t.starts, t.refusedStarts, t.shows, t.picks, t.results, t.timeLimits,
-          t.midnightResults, t.clears);
+    qInfo(
+        "seed %llu: %d events in %lld ms; %d starts (%d refused), %d displays, %d picks, %d results "
+        "(%d by the time limit, %d across midnight), %d clears",
+        seed, soak.Events(), took.elapsed(), t.starts, t.refusedStarts, t.shows, t.picks, t.results, t.timeLimits,
+        t.midnightResults, t.clears);
     if (!broken.isEmpty()) QFAIL(qPrintable(broken));
 }
 

@@ -1,0 +1,270 @@
+#!/usr/bin/python3
+"""A candidate at the real komptest binary: xdotool moves the pointer and types, the accessibility tree
+(AT-SPI) tells what the window shows. Every wait polls for a condition with a deadline.
+
+    real_candidate.py time-limit|midnight|close KOMPTEST
+
+Run by x11-session.sh --a11y, which provides Xvfb, openbox and the accessibility bus.
+"""
+
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+SCORE_PREFIX = "Результат "
+TIME_PREFIX = "Время работы  "
+
+
+class Broken(Exception):
+    pass
+
+
+def wait_for(what, condition, timeout):
+    """Polls condition until it returns something true; that value, or Broken after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Broken("gave up waiting for " + what)
+        time.sleep(0.05)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, timeout=10)
+
+
+class Program:
+    """komptest under libfaketime, and its accessibility tree."""
+
+    def __init__(self, binary, clock):
+        environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_TIME="")
+        # libfaketime is preloaded ahead of the sanitizer runtime of an instrumented build.
+        environment["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        self.launched = time.monotonic()
+        self.process = subprocess.Popen(["faketime", "-f", clock, binary], env=environment)
+        self.app = wait_for("komptest in the accessibility tree", self._find_app, 30)
+        self.seen = time.monotonic()
+        self.pid = self.app.get_process_id()
+
+    def _find_app(self):
+        # faketime runs the program as its child.
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.name == "komptest" and self._parent_of(app.get_process_id()) == self.process.pid:
+                    return app
+            except Exception:
+                pass
+        return None
+
+    @staticmethod
+    def _parent_of(pid):
+        with open(f"/proc/{pid}/stat") as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[1])
+
+    def all(self, role=None):
+        found = []
+
+        def walk(node):
+            for child in node:
+                if child is None:
+                    continue
+                if role is None or child.getRole() == role:
+                    found.append(child)
+                walk(child)
+
+        walk(self.app)
+        return found
+
+    def find(self, role, name=None, prefix=None):
+        for node in self.all(role):
+            if (name is None or node.name == name) and (prefix is None or node.name.startswith(prefix)):
+                return node
+        return None
+
+    @staticmethod
+    def showing(node):
+        return node is not None and node.getState().contains(pyatspi.STATE_SHOWING)
+
+    @staticmethod
+    def sensitive(node):
+        return node is not None and node.getState().contains(pyatspi.STATE_SENSITIVE)
+
+    def click(self, node, dx=None, dy=None):
+        """Moves the real pointer onto the node (its middle, or an offset into it) and clicks."""
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x = box.x + (box.width // 2 if dx is None else dx)
+        y = box.y + (box.height // 2 if dy is None else dy)
+        xdotool("mousemove", "--sync", x, y, "click", "1")
+
+    def label(self, prefix):
+        node = self.find(pyatspi.ROLE_LABEL, prefix=prefix)
+        return node.name if self.showing(node) else None
+
+    def cell(self, n):
+        """Cell n of the number strip: the strip is the one node whose 24 children read 1 to 24."""
+        for node in self.all():
+            if node.name == str(n) and node.parent is not None:
+                names = [child.name for child in node.parent if child is not None]
+                if names == [str(k) for k in range(1, 25)]:
+                    return node
+        return None
+
+    def question_text(self):
+        box = self.find(pyatspi.ROLE_TEXT)
+        text = box.queryText()
+        return text.getText(0, text.characterCount)
+
+    def window_active(self):
+        window = self.app[0]
+        return window is not None and window.getState().contains(pyatspi.STATE_ACTIVE)
+
+    def start(self, variant):
+        """Clicks a variant button once the window is up, active and in its final place."""
+        wait_for("the window active", self.window_active, 30)
+        button = wait_for("the variant button", lambda: self.find(pyatspi.ROLE_PUSH_BUTTON, f"Вариант {variant}"), 10)
+        last = [None]
+
+        def settled():
+            box = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            place = (box.x, box.y, box.width, box.height)
+            steady = self.showing(button) and box.width > 0 and place == last[0]
+            last[0] = place
+            return steady
+
+        wait_for("the variant button in place", settled, 10)
+        self.click(button)
+        wait_for("the test panel", lambda: self.showing(self.cell(1)), 20)
+        return time.monotonic()
+
+    def close_window(self):
+        """Closes the window through the window manager (openbox's Alt+F4); the program's exit code."""
+        wait_for("the window active", self.window_active, 10)
+        xdotool("key", "alt+F4")
+        try:
+            return self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            raise Broken("komptest did not end after its window was closed")
+
+    def kill(self):
+        """Ends what is left of a failed case: the program and faketime above it."""
+        if self.process.poll() is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except (AttributeError, ProcessLookupError):
+                pass
+            self.process.kill()
+            self.process.wait()
+
+    def end(self):
+        """Closes the window at the end of a case; a clean run ends with exit code 0."""
+        code = self.close_window()
+        if code != 0:
+            raise Broken(f"komptest ended with exit code {code}")
+
+
+def elapsed_seconds(text):
+    match = re.fullmatch(TIME_PREFIX + r"(\d\d):(\d\d):(\d\d) ", text)
+    if not match:
+        raise Broken(f"the elapsed time reads {text!r}")
+    hours, minutes, seconds = map(int, match.groups())
+    return hours * 3600 + minutes * 60 + seconds
+
+
+def time_limit(binary):
+    """Nobody presses Результат: 30 fake minutes after the start the result shows by itself."""
+    program = Program(binary, "+0 x100")
+    try:
+        started = program.start(1)
+        # Question 1 of variant 1 has the key 4: one right answer, chosen with a click on the option's line.
+        options = [n for n in program.all(pyatspi.ROLE_RADIO_BUTTON)]
+        program.click(options[3], dx=options[3].queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width - 10)
+        wait_for("option 4 checked", lambda: options[3].getState().contains(pyatspi.STATE_CHECKED), 10)
+        shown = wait_for("the result of the time limit", lambda: program.label(TIME_PREFIX), 120)
+        took = time.monotonic() - started
+        score = program.label(SCORE_PREFIX)
+        print(f"the time limit gave the result {took:.1f} s after the start: {score!r} {shown!r}")
+        if shown != TIME_PREFIX + "00:30:00 ":
+            raise Broken(f"the time limit shows {shown!r}, not the 30 minutes")
+        if score != "Результат 1 баллов.     Ваша оценка  2  . ":
+            raise Broken(f"the score reads {score!r}")
+        if program.sensitive(program.find(pyatspi.ROLE_PUSH_BUTTON, "Результат")):
+            raise Broken("Результат is enabled although 23 questions were never shown")
+        if not program.sensitive(program.find(pyatspi.ROLE_PUSH_BUTTON, "Очистить")):
+            raise Broken("Очистить is not enabled after the result")
+        program.end()
+    finally:
+        program.kill()
+
+
+def midnight(binary):
+    """A test started just before midnight and scored after it shows a short, positive elapsed time."""
+    rate = 20
+    # The faked clock began no later than our launch: the start fell before midnight if it came within 60
+    # fake seconds of the launch. A machine too busy for that gets another launch or two.
+    for attempt in range(1, 4):
+        program = Program(binary, "@2026-12-21 23:59:00 x20")
+        started = program.start(2)
+        print(f"launch {attempt}: started {started - program.launched:.1f} s after launch")
+        if rate * (started - program.launched) < 55:
+            break
+        program.close_window()
+        program.kill()
+    else:
+        raise Broken("no start came soon enough after launch to cross midnight")
+    try:
+        text = program.question_text()
+        for n in range(2, 25):
+            program.click(program.cell(n))
+            text = wait_for(f"question {n}", lambda previous=text: (t := program.question_text()) != previous and t, 10)
+        result = wait_for("Результат enabled", lambda: (b := program.find(pyatspi.ROLE_PUSH_BUTTON, "Результат")) and program.sensitive(b) and b, 10)
+        # The program's clock started no earlier than it appeared: wait until it is past midnight for sure.
+        wait_for("midnight", lambda: rate * (time.monotonic() - program.seen) > 75, 10)
+        program.click(result)
+        shown = wait_for("the result", lambda: program.label(TIME_PREFIX), 10)
+        bound = rate * (time.monotonic() - program.launched)
+        seconds = elapsed_seconds(shown)
+        print(f"elapsed across midnight: {shown!r} ({seconds} s; at most {bound:.0f} s can have passed)")
+        if not 0 < seconds <= bound:
+            raise Broken(f"the elapsed time {shown!r} is not the true time of a test shorter than {bound:.0f} s")
+        score = program.label(SCORE_PREFIX)
+        if score != "Результат 0 баллов.     Ваша оценка  2  . ":
+            raise Broken(f"the score reads {score!r}")
+        program.end()
+    finally:
+        program.kill()
+
+
+def close(binary):
+    """The window manager closes the window during a test: the run ends at once, exit code 0."""
+    program = Program(binary, "+0 x100")
+    try:
+        started = program.start(3)
+        # Under this clock the time limit would come 18 s after the start; the run must end long before.
+        code = program.close_window()
+        print(f"closed {time.monotonic() - started:.1f} s after the start; exit code {code}")
+        if code != 0:
+            raise Broken(f"komptest ended with exit code {code}")
+    finally:
+        program.kill()
+
+
+def main():
+    case, binary = sys.argv[1], sys.argv[2]
+    try:
+        {"time-limit": time_limit, "midnight": midnight, "close": close}[case](binary)
+    except Broken as broken:
+        print(f"FAIL {case}: {broken}", file=sys.stderr)
+        return 1
+    print(f"PASS {case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,257 @@
+// The real window on a real X server under a real window manager, driven by real input: xdotool moves
+// the pointer, clicks and types as a candidate does, and the test watches the program's own widgets until
+// each effect shows (never a fixed sleep). Run by x11-session.sh, which provides Xvfb and openbox.
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStringEncoder>
+
+#include "soak/RunModel.h"
+#include "support/TestMain.h"
+#include "support/TestWindow.h"
+#include "testdata/Bank.h"
+
+using soak::Key;
+using soak::Part;
+using soak::RunModel;
+using soak::Spot;
+
+namespace {
+
+constexpr int kWait = 10000;
+
+// Runs an X tool to its end; its output, or an empty optional when it failed.
+std::optional<QByteArray> Tool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));  // xprop prints UTF-8 text as it is
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(kWait) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(u' ')),
+                 process.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
+}
+
+bool Xdo(const QStringList& arguments) { return Tool(QStringLiteral("xdotool"), arguments).has_value(); }
+
+// Moves the real pointer to a point of a widget and clicks the left button there.
+bool ClickAt(const QWidget* widget, QPoint local) {
+    const QPoint at = widget->mapToGlobal(local);
+    return Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+                QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Types one key (xdotool's key names) into whatever window has the keyboard.
+bool Type(const QString& key) { return Xdo({QStringLiteral("key"), key}); }
+
+// A window property as xprop prints it, without the name in front.
+QString Property(WId window, const char* name) {
+    const auto out = Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                    QStringLiteral("-notype"), QString::fromLatin1(name)});
+    if (!out) return {};
+    const QString line = QString::fromUtf8(*out).trimmed();
+    const qsizetype equals = line.indexOf(QStringLiteral(" = "));
+    return equals < 0 ? QString() : line.mid(equals + 3);
+}
+
+QByteArray Bytes(const vcl::AnsiString& text) { return QByteArray::fromStdString(text.Bytes()); }
+QByteArray Cp1251(const QString& text) { return QStringEncoder("windows-1251").encode(text); }
+
+int KeyOf(int variant, int question) { return testdata::Variant(variant)[size_t(question - 1)].Key.bytes[0] - '0'; }
+
+QString Answer(int question) { return QString::fromLatin1(Bytes(testdata::GivenAnswers->Strings(question - 1))); }
+
+QString FocusName() {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("nothing");
+}
+
+QString ArtifactPath(const QString& name) {
+    QString dir = qEnvironmentVariable("KOMPTEST_ARTIFACTS");
+    if (dir.isEmpty()) dir = QDir::currentPath() + QStringLiteral("/artifacts");
+    QDir().mkpath(dir);
+    return dir + u'/' + name;
+}
+
+// Takes a screenshot of the whole screen, as the X server shows it.
+QImage Screenshot(const QString& path) {
+    if (!Tool(QStringLiteral("scrot"), {QStringLiteral("--overwrite"), path})) return {};
+    return QImage(path);
+}
+
+// Pixels of the labels' text colour (clMaroon, red 128) in an area of a screenshot.
+int MaroonPixels(const QImage& shot, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() >= 100 && c.green() < 90 && c.blue() < 90) ++count;
+        }
+    return count;
+}
+
+}  // namespace
+
+class TestX11 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsMaximizedWithItsCaption();
+    void mouseCandidateTakesAWholeTest();
+    void keyboardCandidateTakesAWholeTest();
+};
+
+void TestX11::startsMaximizedWithItsCaption() {
+    TestWindow w;
+    QVERIFY(w->isActiveWindow());
+    const WId id = w->winId();
+    // The window manager sets the state once it has mapped the window.
+    QTRY_VERIFY_WITH_TIMEOUT(Property(id, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")),
+                             kWait);
+    QVERIFY(Property(id, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")));
+    QCOMPARE(Property(id, "_NET_WM_NAME"), QStringLiteral("\"Компьютерное тестирование\""));
+
+    // Motif hints: flags, functions, decorations, ... The window asks for no maximize function (openbox
+    // may still draw a maximize button: that is its own choice), but for minimize and close.
+    const QStringList hints = Property(id, "_MOTIF_WM_HINTS").split(QStringLiteral(", "));
+    QVERIFY2(hints.size() >= 2, qPrintable(hints.join(u' ')));
+    bool ok = false;
+    const uint flags = hints[0].toUInt(&ok, 16);
+    QVERIFY(ok && (flags & 0x1));  // the functions field is set
+    uint functions = hints[1].toUInt(&ok, 16);
+    QVERIFY(ok);
+    enum : uint { All = 0x1, Resize = 0x2, Move = 0x4, Minimize = 0x8, Maximize = 0x10, Close = 0x20 };
+    if (functions & All) functions = ~functions;  // "all but the ones listed"
+    QVERIFY2(!(functions & Maximize), qPrintable(hints[1]));
+    QVERIFY2((functions & Minimize) && (functions & Close), qPrintable(hints[1]));
+
+    // Maximized on this 1280 x 1024 screen, the whole test screen fits in the client area.
+    QVERIFY2(w->width() >= 1006 && w->height() >= 700,
+             qPrintable(QStringLiteral("%1 x %2").arg(w->width()).arg(w->height())));
+}
+
+void TestX11::mouseCandidateTakesAWholeTest() {
+    TestWindow w;
+    FixedClock clock(10, 0, 0);
+    std::int64_t now = 10 * 3600;
+    RunModel model;
+    constexpr int variant = 2;
+
+    QVERIFY(ClickAt(w->Button2, QPoint(12, 40)));
+    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->isVisible(), kWait);
+    model.Click({Part::VariantButton, variant}, now);
+
+    // Every question in turn; the options are chosen with a click on the far end of their line, away
+    // from the text: the key for the first 18, a wrong one for the rest.
+    for (int n = 1; n <= soak::kQuestions; ++n) {
+        if (n > 1) {
+            QVERIFY(ClickAt(w->P(n), QPoint(5 + n, 35 - n)));
+            QTRY_COMPARE_WITH_TIMEOUT(testdata::CurrentQuestion, n, kWait);
+            model.Click({Part::Cell, n}, now);
+        }
+        const int k = n <= 18 ? KeyOf(variant, n) : KeyOf(variant, n) % 4 + 1;
+        const vcl::TRadioButton* option = w->RadioButton(k);
+        QVERIFY(ClickAt(option, QPoint(option->width() - 12, option->height() - 6)));
+        QTRY_COMPARE_WITH_TIMEOUT(Answer(n), QString::number(k), kWait);
+        model.Click({Part::Option, k}, now);
+    }
+    QVERIFY(w->Button4->Enabled() && model.ResultEnabled());
+
+    clock.Set(10, 12, 34);
+    now += 12 * 60 + 34;
+    QVERIFY(ClickAt(w->Button4, QPoint(50, 15)));
+    QTRY_VERIFY_WITH_TIMEOUT(w->Lab2->isVisible() && w->Lab3->isVisible(), kWait);
+    model.Click({Part::ResultButton, 0}, now);
+    QCOMPARE(model.Correct(), 18);
+    QCOMPARE(w->Lab2->text(), model.ScoreText());
+    QCOMPARE(Bytes(w->Lab2->Caption()), Cp1251(model.ScoreText()));
+    QCOMPARE(Bytes(w->Lab3->Caption()), Cp1251(model.TimeText()));
+    QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:12:34 "));
+
+    // The screen as the X server shows it, kept as an artifact: once painted, every cell is lime and both
+    // result lines show in their maroon text.
+    const QString path = ArtifactPath(QStringLiteral("test-screen.png"));
+    auto painted = [&] {
+        const QImage shot = Screenshot(path);
+        if (shot.isNull()) return false;
+        for (int n = 1; n <= soak::kQuestions; ++n)
+            if (shot.pixelColor(w->P(n)->mapToGlobal(QPoint(4, 4))) != QColor(0, 255, 0)) return false;
+        for (const vcl::TLabel* label : {w->Lab2, w->Lab3})
+            if (MaroonPixels(shot, QRect(label->mapToGlobal(QPoint(0, 0)), label->size())) < 20) return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(painted(), kWait);
+    qInfo("screenshot: %s", qPrintable(path));
+}
+
+void TestX11::keyboardCandidateTakesAWholeTest() {
+    TestWindow w;
+    FixedClock clock(9, 0, 0);
+    std::int64_t now = 9 * 3600;
+    RunModel model;
+    constexpr int variant = 3;
+    auto inAnswerGroup = [&] { return w->GroupBox1->isAncestorOf(QApplication::focusWidget()); };
+
+    // The focus starts on the first variant button; Tab twice reaches the third.
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button1), kWait);
+    QVERIFY(Type(QStringLiteral("Tab")));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button2), kWait);
+    QVERIFY(Type(QStringLiteral("Tab")));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button3), kWait);
+    QVERIFY(Type(QStringLiteral("space")));
+    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->isVisible(), kWait);
+    model.Press({Part::VariantButton, variant}, Key::Space, now);
+
+    for (int n = 1; n <= soak::kQuestions; ++n) {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            inAnswerGroup(), qPrintable(QStringLiteral("question %1: focus on %2").arg(n).arg(FocusName())), kWait);
+        // Space picks the focused first option; Down carries the check on to the one wanted: the key for
+        // two questions in three.
+        const int k = n % 3 ? KeyOf(variant, n) : KeyOf(variant, n) % 4 + 1;
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->RadioButton1));
+        QVERIFY(Type(QStringLiteral("space")));
+        QTRY_COMPARE_WITH_TIMEOUT(Answer(n), QStringLiteral("1"), kWait);
+        model.Press({Part::Option, 1}, Key::Space, now);
+        for (int j = 1; j < k; ++j) {
+            QVERIFY(Type(QStringLiteral("Down")));
+            QTRY_COMPARE_WITH_TIMEOUT(Answer(n), QString::number(j + 1), kWait);
+            model.Press({Part::Option, j}, Key::Down, now);
+        }
+        if (n == soak::kQuestions) break;
+        // Tab reaches the strip with the mark on the current cell; Right and Space show the next question.
+        QVERIFY(Type(QStringLiteral("Tab")));
+        QTRY_COMPARE_WITH_TIMEOUT(FocusName(), w->P(n)->objectName(), kWait);
+        QVERIFY(Type(QStringLiteral("Right")));
+        QTRY_COMPARE_WITH_TIMEOUT(FocusName(), w->P(n + 1)->objectName(), kWait);
+        QVERIFY(Type(QStringLiteral("space")));
+        QTRY_COMPARE_WITH_TIMEOUT(testdata::CurrentQuestion, n + 1, kWait);
+        model.Press({Part::Cell, n + 1}, Key::Space, now);
+    }
+    QVERIFY(model.ResultEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(w->Button4->Enabled(), kWait);
+
+    // Tab on to the result button, then Space.
+    for (int tabs = 0; tabs < 12 && QApplication::focusWidget() != w->Button4; ++tabs) {
+        const QWidget* before = QApplication::focusWidget();
+        QVERIFY(Type(QStringLiteral("Tab")));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != before, kWait);
+    }
+    QCOMPARE(FocusName(), w->Button4->objectName());
+    clock.Set(9, 5, 7);
+    now += 5 * 60 + 7;
+    QVERIFY(Type(QStringLiteral("space")));
+    QTRY_VERIFY_WITH_TIMEOUT(w->Lab2->isVisible(), kWait);
+    model.Press({Part::ResultButton, 0}, Key::Space, now);
+    QCOMPARE(model.Correct(), 16);
+    QCOMPARE(Bytes(w->Lab2->Caption()), Cp1251(model.ScoreText()));
+    QCOMPARE(Bytes(w->Lab3->Caption()), Cp1251(model.TimeText()));
+    QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:05:07 "));
+}
+
+KOMPTEST_MAIN(TestX11)
+#include "tst_x11.moc"

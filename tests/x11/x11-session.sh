@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs a command in a desktop session of its own: a new Xvfb (-noreset, on a free display number it picks
+# itself), openbox as the window manager and a private D-Bus session bus; with --a11y Qt programs also
+# publish their accessibility tree on it. Everything it starts goes when the command ends, fails or this
+# script is killed.
+#
+#   x11-session.sh [--a11y] command [args...]
+set -euo pipefail
+
+a11y=false
+if [ "${1:-}" = "--a11y" ]; then
+  a11y=true
+  shift
+fi
+[ $# -ge 1 ] || { echo "usage: $0 [--a11y] command [args...]" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/komptest-x11.XXXXXX")
+xvfb_pid=""
+wm_pid=""
+# shellcheck disable=SC2317  # run by the traps below
+cleanup() {
+  local status=$?
+  set +e
+  for pid in $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  if [ "$status" -ne 0 ] && [ -s "$work/xvfb.log" ]; then
+    echo "--- Xvfb log" >&2
+    grep -v _XSERVTrans "$work/xvfb.log" >&2
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+# Should this script be killed outright (a CTest timeout), the kernel ends the server and the window
+# manager with it.
+orphan_guard=(setpriv --pdeathsig KILL)
+
+# Xvfb writes the display number it chose to the descriptor given by -displayfd once it accepts clients.
+"${orphan_guard[@]}" Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 \
+  3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.05
+done
+[ -s "$work/display" ] || { echo "Xvfb gave no display number" >&2; exit 1; }
+display=$(tr -d '[:space:]' <"$work/display")
+export DISPLAY=":$display"
+
+# openbox announces itself on the root window once it manages windows.
+HOME="$work" "${orphan_guard[@]}" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 "$wm_pid" 2>/dev/null || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+  sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "openbox did not come up" >&2; exit 1; }
+
+# The program under test draws on this display, whatever the test environment chose otherwise.
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+$a11y && export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# A desktop has a session bus; without one libdbus would try to autolaunch one for Qt. dbus-run-session
+# ends the bus, and the accessibility bus started on it, when the command returns.
+set +e
+dbus-run-session -- "$@"
+status=$?
+set -e
+exit $status
