@@ -88,13 +88,9 @@ TPanelRow::TPanelRow(QWidget* owner, std::vector<TPanel*> panels) : QObject(owne
 void TPanelRow::ClickNeighbour(int step) {
     const auto index = static_cast<std::ptrdiff_t>(current_) + step;
     if (index < 0 || index >= static_cast<std::ptrdiff_t>(panels_.size())) return;
+    // Exactly a click on that panel: the focus is left to what the click does.
     TPanel* panel = panels_[static_cast<std::size_t>(index)];
-    if (!panel->isEnabled()) return;
-    TPanel* const before = panels_[current_];
-    const bool hadFocus = before->hasFocus();
-    panel->Click();
-    // The click may have sent the focus elsewhere; if it stayed on the row, the mark follows.
-    if (hadFocus && before->hasFocus()) panel->setFocus(Qt::OtherFocusReason);
+    if (panel->isEnabled()) panel->Click();
 }
 
 void TPanelRow::SetCurrent(TPanel* panel) {
@@ -128,13 +124,14 @@ bool TPanelRow::eventFilter(QObject* watched, QEvent* event) {
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     const std::size_t last = panels_.size() - 1;
     switch (key->key()) {
+    // At either end the mark stays; the marked panel becomes the current one all the same.
     case Qt::Key_Left:
     case Qt::Key_Up:
-        if (at > 0) MoveFocus(at - 1);
+        MoveFocus(at > 0 ? at - 1 : 0);
         return true;
     case Qt::Key_Right:
     case Qt::Key_Down:
-        if (at < last) MoveFocus(at + 1);
+        MoveFocus(at < last ? at + 1 : last);
         return true;
     case Qt::Key_Home: MoveFocus(0); return true;
     case Qt::Key_End: MoveFocus(last); return true;

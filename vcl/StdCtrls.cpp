@@ -43,7 +43,7 @@ void TButton::CaptionChanged(const QString& caption) {
 
 void TButton::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        animateClick();
+        click();
         return;
     }
     TControlOf::keyPressEvent(event);

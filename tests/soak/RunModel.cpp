@@ -49,8 +49,8 @@ QString Describe(Spot spot) {
 }
 
 QString Describe(Key key) {
-    static const char* const names[] = {"Tab",   "Shift+Tab", "Space", "Return", "Left",
-                                        "Right", "Up",        "Down",  "Home",   "End"};
+    static const char* const names[] = {"Tab", "Shift+Tab", "Space", "Return", "Left",    "Right",
+                                        "Up",  "Down",      "Home",  "End",    "Page Up", "Page Down"};
     return QString::fromLatin1(names[static_cast<int>(key)]);
 }
 
@@ -102,7 +102,10 @@ int RunModel::CheckedOption() const {
 void RunModel::Activate(Spot spot, std::int64_t now) {
     switch (spot.part) {
         case Part::Cell:
-            if (!Idle()) Show(spot.number);
+            if (!Idle()) {
+                stripCell_ = spot.number;
+                Show(spot.number);
+            }
             break;
         case Part::Option:
             if (!Idle() && groupEnabled_) Pick(spot.number);
@@ -135,7 +138,23 @@ void RunModel::SecondClickOfDouble(Spot onTop, std::int64_t now) {
 }
 
 void RunModel::Press(Spot focus, Key key, std::int64_t now) {
+    if (key == Key::PageUp || key == Key::PageDown) {
+        const int next = stripCell_ + (key == Key::PageDown ? 1 : -1);
+        if (!Idle() && next >= 1 && next <= kQuestions) Activate({Part::Cell, next}, now);
+        return;
+    }
     const bool press = key == Key::Space || key == Key::Return;
+    if (focus.part == Part::Cell && !Idle()) {
+        // The arrows, Home and End move the strip's mark, and the cell they reach becomes the one it
+        // counts from.
+        switch (key) {
+            case Key::Left: case Key::Up: stripCell_ = std::max(1, focus.number - 1); break;
+            case Key::Right: case Key::Down: stripCell_ = std::min(kQuestions, focus.number + 1); break;
+            case Key::Home: stripCell_ = 1; break;
+            case Key::End: stripCell_ = kQuestions; break;
+            default: break;
+        }
+    }
     switch (focus.part) {
         case Part::Cell:
         case Part::ResultButton:
@@ -174,6 +193,7 @@ void RunModel::Start(int variant, std::int64_t now) {
     correct_ = 0;
     start_ = now;
     timerRunning_ = true;
+    stripCell_ = 1;
     Show(1);
 }
 

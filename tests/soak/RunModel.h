@@ -52,7 +52,7 @@ private:
     QSize client_;
 };
 
-enum class Key { Tab, Backtab, Space, Return, Left, Right, Up, Down, Home, End };
+enum class Key { Tab, Backtab, Space, Return, Left, Right, Up, Down, Home, End, PageUp, PageDown };
 
 QString Describe(Key key);
 
@@ -110,6 +110,9 @@ private:
     std::array<char, kQuestions> answers_{};
     std::array<bool, kQuestions> visited_{};
     int current_ = 0;
+    // The cell the number strip counts from: the last one clicked or given the mark by the arrows. Page Down
+    // and Page Up, pressed anywhere while the test screen shows, click its neighbour.
+    int stripCell_ = 1;
     bool resultShown_ = false;
     int correct_ = 0;
     bool resultEnabled_ = false;

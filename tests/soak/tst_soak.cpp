@@ -319,7 +319,7 @@ bool Soak::Do(Act act) {
             ClickVariantDirectly(1 + random_.Below(soak::kVariants));
             break;
         case Act::Key: {
-            static constexpr std::array<int, 10> keyWeights = {14, 8, 24, 8, 8, 10, 8, 10, 5, 5};
+            static constexpr std::array<int, 12> keyWeights = {14, 8, 24, 8, 8, 10, 8, 10, 5, 5, 4, 6};
             auto key = static_cast<Key>(random_.Pick(keyWeights));
             // Return on a push button waits out its press animation (a tenth of a second): keep one in four.
             if (key == Key::Return && qobject_cast<QPushButton*>(f_->focusWidget()) && random_.Below(4) != 0)
@@ -393,8 +393,9 @@ void Soak::ClickVariantDirectly(int k) {
 }
 
 void Soak::PressKey(Key key) {
-    static constexpr Qt::Key qtKeys[] = {Qt::Key_Tab,   Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return, Qt::Key_Left,
-                                         Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down,  Qt::Key_Home,   Qt::Key_End};
+    static constexpr Qt::Key qtKeys[] = {Qt::Key_Tab,   Qt::Key_Tab,  Qt::Key_Space, Qt::Key_Return,
+                                         Qt::Key_Left,  Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
+                                         Qt::Key_Home,  Qt::Key_End,  Qt::Key_PageUp, Qt::Key_PageDown};
     const Qt::KeyboardModifiers modifiers = key == Key::Backtab ? Qt::ShiftModifier : Qt::NoModifier;
     if (!active_) {
         // The other window has the keyboard: the key never reaches the program.
