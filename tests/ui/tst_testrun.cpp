@@ -57,9 +57,10 @@ void VerifyFreshStart(const TestWindow& w, int variant) {
 
 // The geometry a start lays out, for comparison between starts.
 QList<QRect> TestScreenGeometry(const TBForm1* f) {
-    QList<QRect> g{f->Panel2->geometry(), f->RichEdit1->geometry(), f->GroupBox1->geometry(),
-                   f->Button4->geometry(), f->Button5->geometry(), f->Lab2->pos() == QPoint(200, 494) ? QRect() : f->Lab2->geometry(),
-                   f->Panel3->geometry()};
+    // The labels size themselves to their captions: only their places count.
+    QList<QRect> g{f->Panel2->geometry(),  f->RichEdit1->geometry(),     f->GroupBox1->geometry(),
+                   f->Button4->geometry(), f->Button5->geometry(),       f->Panel3->geometry(),
+                   QRect(f->Lab2->pos(), QSize()), QRect(f->Lab3->pos(), QSize())};
     for (int k = 1; k <= 4; ++k) g << f->RadioButton(k)->geometry();
     for (int n = 1; n <= QuestionCount; ++n) g << f->P(n)->geometry();
     return g;
