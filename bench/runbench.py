@@ -55,7 +55,8 @@ class XSession:
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 10
         while time.time() < deadline:
-            probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+            # openbox manages windows once it has published its client list, not when it first announces itself.
+            probe = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=self.env,
                                    capture_output=True, text=True)
             if "window id" in probe.stdout:
                 return

@@ -121,13 +121,18 @@ class Program:
         text = box.queryText()
         return text.getText(0, text.characterCount)
 
-    def window_active(self):
-        window = self.app[0]
-        return window is not None and window.getState().contains(pyatspi.STATE_ACTIVE)
+    def x_window(self):
+        """The program's top-level window once it is mapped, by the process id it announces."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid)],
+                               capture_output=True, text=True, timeout=10)
+        ids = found.stdout.split()
+        return ids[0] if ids else None
 
     def start(self, variant):
         """Clicks a variant button once the window is up, active and in its final place."""
-        wait_for("the window active", self.window_active, 30)
+        # Not Qt's own idea of the active window: under the sped-up clock its short focus timers can
+        # misread a slow focus hand-over on a loaded machine. The click gives the window the focus anyway.
+        wait_for("the window mapped", self.x_window, 30)
         button = wait_for("the variant button", lambda: self.find(pyatspi.ROLE_PUSH_BUTTON, f"Вариант {variant}"), 10)
         last = [None]
 
@@ -144,9 +149,9 @@ class Program:
         return time.monotonic()
 
     def close_window(self):
-        """Closes the window through the window manager (openbox's Alt+F4); the program's exit code."""
-        wait_for("the window active", self.window_active, 10)
-        xdotool("key", "alt+F4")
+        """Asks the window manager to close the window, as its close button does; the program's exit code."""
+        window = wait_for("the window mapped", self.x_window, 10)
+        subprocess.run(["wmctrl", "-i", "-c", window], check=True, timeout=10)
         try:
             return self.process.wait(10)
         except subprocess.TimeoutExpired:

@@ -25,9 +25,12 @@ cleanup() {
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
-  if [ "$status" -ne 0 ] && [ -s "$work/xvfb.log" ]; then
-    echo "--- Xvfb log" >&2
-    grep -v _XSERVTrans "$work/xvfb.log" >&2
+  if [ "$status" -ne 0 ]; then
+    for log in xvfb openbox; do
+      [ -s "$work/$log.log" ] || continue
+      echo "--- $log log" >&2
+      grep -v -e _XSERVTrans -e debian-menu.xml "$work/$log.log" >&2
+    done
   fi
   rm -rf "$work"
   exit "$status"
@@ -52,15 +55,18 @@ done
 display=$(tr -d '[:space:]' <"$work/display")
 export DISPLAY=":$display"
 
-# openbox announces itself on the root window once it manages windows.
+# openbox announces itself on the root window early, but manages windows only once it has loaded its
+# theme and published its client list: a window mapped before then stays unmapped, so wait for the list
+# (several sessions starting together on a loaded machine can take seconds).
 HOME="$work" "${orphan_guard[@]}" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+wm_ready() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'; }
+for _ in $(seq 600); do
+  wm_ready && break
   kill -0 "$wm_pid" 2>/dev/null || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
   sleep 0.05
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "openbox did not come up" >&2; exit 1; }
+wm_ready || { echo "openbox did not come up" >&2; exit 1; }
 
 # The program under test draws on this display, whatever the test environment chose otherwise.
 export QT_QPA_PLATFORM=xcb
