@@ -40,6 +40,14 @@ def xdotool(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True, timeout=10)
 
 
+def pointer():
+    """Where the real pointer is, in screen coordinates."""
+    out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                         check=True, timeout=10).stdout
+    place = dict(line.split("=", 1) for line in out.split())
+    return int(place["X"]), int(place["Y"])
+
+
 class Program:
     """komptest under libfaketime, and its accessibility tree."""
 
@@ -101,7 +109,10 @@ class Program:
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x = box.x + (box.width // 2 if dx is None else dx)
         y = box.y + (box.height // 2 if dy is None else dy)
-        xdotool("mousemove", "--sync", x, y, "click", "1")
+        # Not mousemove --sync: on a loaded machine it can wait past any limit for a motion already done.
+        xdotool("mousemove", x, y)
+        wait_for("the pointer in place", lambda: pointer() == (x, y), 10)
+        xdotool("click", "1")
 
     def label(self, prefix):
         node = self.find(pyatspi.ROLE_LABEL, prefix=prefix)
