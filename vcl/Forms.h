@@ -34,7 +34,6 @@ public:
     TForm();
     ~TForm() override;
 
-    void SetCaption(const AnsiString& caption) { TControlOf::SetCaption(caption); }
     TWindowState WindowState() const { return windowState_; }
     void SetWindowState(TWindowState state) { windowState_ = state; }
     void SetBorderIcons(const TBorderIcons& icons);

@@ -32,10 +32,6 @@ TButton::TButton(QWidget* parent) : TControlOf(parent) {
     connect(this, &QPushButton::clicked, this, [this] { Dispatch(OnClick, this); });
 }
 
-void TButton::Click() {
-    if (isEnabled()) click();
-}
-
 void TButton::CaptionChanged(const QString& caption) {
     setText(caption);
     TControlOf::CaptionChanged(caption);

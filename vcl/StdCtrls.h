@@ -25,8 +25,6 @@ protected:
 class TButton : public TControlOf<QPushButton> {
 public:
     explicit TButton(QWidget* parent);
-    // Presses the button as the user does.
-    void Click();
     // A button that is no tab stop is passed over by Tab but still takes the focus on a click.
     void SetTabStop(bool tabStop) { setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
     bool TabStop() const { return focusPolicy() == Qt::StrongFocus; }
