@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The cost in instructions of one cell click and of the result, for callgrind. Run under
 //   valgrind --tool=callgrind --instr-atstart=no bench_clickcost
 // it dumps one profile per measured step (the description names the step); run plainly, it only

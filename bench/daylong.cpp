@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A day in a classroom: many tests in a row in one process, each started, every cell shown, every
 // question answered, the result asked for and the screen cleared. Records, per test, the time spent in
 // the handlers of those clicks, the time the window then takes to lay out and paint, and the resident
@@ -10,14 +13,14 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
-#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {

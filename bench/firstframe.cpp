@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts a program on the X display and watches the server from outside: the time from process start to
 // the first complete frame of its maximized window, then the process's peak resident memory. The program
 // itself is not touched. The first frame is the moment the X server has had the whole client area of the
@@ -14,6 +17,9 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -25,10 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-#include <poll.h>
 
 namespace {
 
@@ -95,7 +98,8 @@ public:
     }
 
     std::vector<uint32_t> Cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-        auto* reply = xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, window, property, type, 0, 4096), nullptr);
+        auto* reply =
+            xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, window, property, type, 0, 4096), nullptr);
         std::vector<uint32_t> values;
         if (reply && reply->format == 32) {
             auto* data = static_cast<uint32_t*>(xcb_get_property_value(reply));
@@ -121,10 +125,12 @@ public:
         free(attrs);
         if (!viewable) return std::nullopt;
         auto* geometry = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, window), nullptr);
-        auto* origin = xcb_translate_coordinates_reply(conn_, xcb_translate_coordinates(conn_, window, Root(), 0, 0), nullptr);
+        auto* origin =
+            xcb_translate_coordinates_reply(conn_, xcb_translate_coordinates(conn_, window, Root(), 0, 0), nullptr);
         std::optional<Rect> area;
         if (geometry && origin)
-            area = Rect{origin->dst_x, origin->dst_y, origin->dst_x + geometry->width, origin->dst_y + geometry->height};
+            area =
+                Rect{origin->dst_x, origin->dst_y, origin->dst_x + geometry->width, origin->dst_y + geometry->height};
         free(geometry);
         free(origin);
         return area;
@@ -146,7 +152,8 @@ public:
     bool SavePpm(xcb_window_t window, const Rect& area, const std::string& path) {
         const int w = area.x1 - area.x0, h = area.y1 - area.y0;
         auto* image = xcb_get_image_reply(
-            conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(w), uint16_t(h), ~0u), nullptr);
+            conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(w), uint16_t(h), ~0u),
+            nullptr);
         if (!image || image->depth < 24) {
             free(image);
             return false;
@@ -195,11 +202,17 @@ int main(int argc, char* argv[]) {
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--hold" && i + 1 < argc) holdMs = std::atoi(argv[++i]);
-        else if (arg == "--timeout" && i + 1 < argc) timeoutMs = std::atoi(argv[++i]);
-        else if (arg == "--snap" && i + 1 < argc) snapPath = argv[++i];
-        else if (arg == "--") { ++i; break; }
-        else Fail("unknown argument " + arg);
+        if (arg == "--hold" && i + 1 < argc)
+            holdMs = std::atoi(argv[++i]);
+        else if (arg == "--timeout" && i + 1 < argc)
+            timeoutMs = std::atoi(argv[++i]);
+        else if (arg == "--snap" && i + 1 < argc)
+            snapPath = argv[++i];
+        else if (arg == "--") {
+            ++i;
+            break;
+        } else
+            Fail("unknown argument " + arg);
     }
     if (i >= argc) Fail("no program given");
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick for start-up, memory and idle figures: a bare Qt Widgets window with one label, shown
 // maximized, nothing else.
 

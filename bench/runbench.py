@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The komptest developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the benchmarks side by side with the bare Qt reference and prints one line per figure with its
 verdict. Every target is a ratio or a count, so the figures hold on a shared, noisy machine.
 

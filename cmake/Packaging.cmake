@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The komptest developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package: `cpack -G DEB` in a build tree makes komptest_<version>_amd64.deb, installed under
 # /usr. dpkg-shlibdeps works out the libraries the executable links (Qt 6 Widgets, Gui, Core and the C++
 # run-time); the rest it cannot see is named here: Qt's platform plugins (the X11 one is loaded at run

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build tool: turns the icon's drawing (XPM, a text file kept in the sources) into the PNG that the icon
 // theme installs, keeping its palette of at most 16 colours.
 //

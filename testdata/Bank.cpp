@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "testdata/Bank.h"
 
 #include <stdexcept>
@@ -11,7 +14,10 @@ namespace {
 #define VARIANT_BEGIN(n) constexpr TVariant kVariant##n = {{
 #define ROW(question, option1, option2, option3, option4, key) \
     TBankRow{question##_ansi, {option1##_ansi, option2##_ansi, option3##_ansi, option4##_ansi}, key##_ansi},
-#define VARIANT_END(n) }};
+#define VARIANT_END(n) \
+    }                  \
+    }                  \
+    ;
 #include "testdata/bank_rows.inc"
 #undef VARIANT_BEGIN
 #undef ROW

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The built-in question bank: three variants of QuestionCount questions, each with four options and the
 // number of its one correct option.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints the 72 rows of the question bank as UTF-8, one row a line, eight tab-separated fields:
 // variant, question number, question text, option 1 to 4, key. Reviewers read it; keep the format.
 

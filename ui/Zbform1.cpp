@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/Zbform1.h"
 
 #include "testdata/Bank.h"
@@ -89,7 +92,8 @@ void TBForm1::LoadStoredLayout() {
         const std::string name = "P" + std::to_string(n);
         // P1 and P24 carry a font of their own, equal to the strip's; the others take the strip's.
         const auto font = (n == 1 || n == QuestionCount) ? std::optional(kFont19Bold) : kParentFont;
-        cells_[static_cast<size_t>(n - 1)] = Make<TPanel>(Panel3, name.c_str(), {20 * (n - 1), 0, 20, 40}, IntToStr(n), font);
+        cells_[static_cast<size_t>(n - 1)] =
+            Make<TPanel>(Panel3, name.c_str(), {20 * (n - 1), 0, 20, 40}, IntToStr(n), font);
         MarkCell(cells_[static_cast<size_t>(n - 1)], false);
     }
     RichEdit1->Lines->Add("RichEdit1"_ansi);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What assistive technology (a screen reader, through AT-SPI) learns of the controls beyond what Qt's own
 // widgets tell it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Single-byte Windows-1251 text, the program's one string type. Every caption and every row of the test
 // store is held as such bytes, so a text's length in characters is its length in bytes. Sources stay

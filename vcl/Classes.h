@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Errors and the ordered string list.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "vcl/Codec.h"
 
 #include <QStringDecoder>
@@ -35,7 +38,8 @@ bool RepresentableInAnsi(const QString& text) {
     const QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) return false;
     // Round trip: a character the code page lacks comes back as something else.
-    return ToQString(AnsiString::FromBytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) == text;
+    return ToQString(AnsiString::FromBytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) ==
+           text;
 }
 
 }  // namespace vcl

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The widget boundary: Windows-1251 bytes to and from Qt's Unicode, through the Windows-1251 codec.
 

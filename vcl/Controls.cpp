@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "vcl/Controls.h"
 
 #include <QEvent>
@@ -17,8 +20,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize && control_)
-            control_->setGeometry(static_cast<QWidget*>(watched)->rect());
+        if (event->type() == QEvent::Resize && control_) control_->setGeometry(static_cast<QWidget*>(watched)->rect());
         return false;
     }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What every control of a form shares: position and size in its parent's client area, visibility, the
 // enabled state, a caption, a colour, a font, alignment, the keyboard focus and a click event.

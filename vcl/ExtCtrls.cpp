@@ -1,12 +1,15 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "vcl/ExtCtrls.h"
 
 #include <algorithm>
 
 #include <QAccessible>
 #include <QKeyEvent>
-#include <QShortcut>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 
 namespace vcl {
 
@@ -126,13 +129,9 @@ bool TPanelRow::eventFilter(QObject* watched, QEvent* event) {
     switch (key->key()) {
     // At either end the mark stays; the marked panel becomes the current one all the same.
     case Qt::Key_Left:
-    case Qt::Key_Up:
-        MoveFocus(at > 0 ? at - 1 : 0);
-        return true;
+    case Qt::Key_Up: MoveFocus(at > 0 ? at - 1 : 0); return true;
     case Qt::Key_Right:
-    case Qt::Key_Down:
-        MoveFocus(at < last ? at + 1 : last);
-        return true;
+    case Qt::Key_Down: MoveFocus(at < last ? at + 1 : last); return true;
     case Qt::Key_Home: MoveFocus(0); return true;
     case Qt::Key_End: MoveFocus(last); return true;
     case Qt::Key_Space:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Panels, the keyboard row over a strip of panels, and the timer.
 
@@ -62,8 +65,8 @@ private:
     std::size_t current_ = 0;
 };
 
-// A timer switched by its Enabled flag; a new one is stopped. Enabling a stopped timer starts a full interval, disabling
-// cancels the pending event, and setting the state it has changes nothing. It keeps to the millisecond.
+// A timer switched by its Enabled flag; a new one is stopped. Enabling a stopped timer starts a full interval,
+// disabling cancels the pending event, and setting the state it has changes nothing. It keeps to the millisecond.
 class TTimer : public QObject {
 public:
     explicit TTimer(QObject* owner);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Colours and fonts in the classic form: a colour is a 32-bit value, blue in the high byte of the three and
 // red in the low one; values with the top byte 0xFF name a system colour of the desktop's palette.
@@ -11,9 +14,7 @@ namespace vcl {
 
 enum TColor : std::int32_t {};
 
-inline constexpr TColor RGBColor(int red, int green, int blue) {
-    return TColor(red | (green << 8) | (blue << 16));
-}
+inline constexpr TColor RGBColor(int red, int green, int blue) { return TColor(red | (green << 8) | (blue << 16)); }
 
 inline constexpr TColor clLime = RGBColor(0, 255, 0);
 inline constexpr TColor clNavy = RGBColor(0, 0, 128);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader reads of the window: the accessibility tree Qt hands to AT-SPI, walked from the
 // window down as an assistive technology walks it, with names, roles and states.
 
@@ -63,7 +66,8 @@ void TestAccessibility::choiceOfVariantReads() {
     QAccessibleInterface* topic = InTree(w->Lab1);
     QVERIFY(topic);
     QCOMPARE(topic->role(), QAccessible::StaticText);
-    QCOMPARE(topic->text(QAccessible::Name), QStringLiteral("Тема : Основные устройства и программное обеспечение компьютера"));
+    QCOMPARE(topic->text(QAccessible::Name),
+             QStringLiteral("Тема : Основные устройства и программное обеспечение компьютера"));
 
     vcl::TButton* variants[] = {w->Button1, w->Button2, w->Button3};
     for (int v = 1; v <= 3; ++v) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window at a scale factor of 2 (QT_SCALE_FACTOR=2, set by the build for this test): the same test
 // screen in the same logical pixels, drawn at twice the size in device pixels, text drawn at the device's
 // resolution rather than enlarged, and nothing cut. A screenshot of the test screen is kept.
@@ -46,7 +49,8 @@ double FineInkShare(const QImage& image, const QRect& area) {
     std::map<QRgb, int> counts;  // the background is the area's commonest colour
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
-    const QRgb background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     int ink = 0, fine = 0;
     for (int y = area.top() & ~1; y + 1 <= area.bottom(); y += 2)
         for (int x = area.left() & ~1; x + 1 <= area.right(); x += 2) {
@@ -103,7 +107,11 @@ void TestHiDpi::testScreenAtTwiceTheSize() {
     for (int n = 1; n <= QuestionCount; ++n) {
         const auto [start, length] = runs[static_cast<size_t>(n - 1)];
         const QRect cell = DeviceRect(f->P(n));
-        const QString where = QStringLiteral("cell %1: lime from %2, %3 pixels, cell from %4").arg(n).arg(start).arg(length).arg(cell.left());
+        const QString where = QStringLiteral("cell %1: lime from %2, %3 pixels, cell from %4")
+                                  .arg(n)
+                                  .arg(start)
+                                  .arg(length)
+                                  .arg(cell.left());
         QCOMPARE(cell.width(), 80);
         QVERIFY2(start == cell.left() + 2 && length == 76, qPrintable(where));
         QVERIFY2(image.pixel(cell.left(), y) == light && image.pixel(cell.left() + 1, y) == light, qPrintable(where));
@@ -123,18 +131,20 @@ void TestHiDpi::testScreenAtTwiceTheSize() {
         int margin;
     };
     const Text texts[] = {
-        {f->Lab1, f->Lab1->text(), 0},         {f->Lab2, f->Lab2->text(), 0},
-        {f->Lab3, f->Lab3->text(), 0},         {f->Button4, f->Button4->text(), 4},
-        {f->Button5, f->Button5->text(), 4},   {f->P(24), QStringLiteral("24"), 2},
+        {f->Lab1, f->Lab1->text(), 0},       {f->Lab2, f->Lab2->text(), 0},       {f->Lab3, f->Lab3->text(), 0},
+        {f->Button4, f->Button4->text(), 4}, {f->Button5, f->Button5->text(), 4}, {f->P(24), QStringLiteral("24"), 2},
         {f->Button1, f->Button1->text(), 4},
     };
-    for (const Text& t : texts) QVERIFY2(FitsOnOneLine(t.control, t.text, t.margin), qPrintable(t.control->objectName()));
+    for (const Text& t : texts)
+        QVERIFY2(FitsOnOneLine(t.control, t.text, t.margin), qPrintable(t.control->objectName()));
     for (int k = 1; k <= 4; ++k) {
         vcl::TRadioButton* option = f->RadioButton(k);
-        const QRect needed = QFontMetrics(option->font()).boundingRect(option->rect().adjusted(24, 0, 0, 0), Qt::TextWordWrap, option->text());
+        const QRect needed = QFontMetrics(option->font())
+                                 .boundingRect(option->rect().adjusted(24, 0, 0, 0), Qt::TextWordWrap, option->text());
         QVERIFY2(needed.height() <= option->height(), qPrintable(option->objectName()));
     }
-    for (QWidget* control : std::initializer_list<QWidget*>{f->Panel2, f->Panel3, f->RichEdit1, f->GroupBox1, f->Lab2, f->Lab3, f->Button4, f->Button5, f->P(24)}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{f->Panel2, f->Panel3, f->RichEdit1, f->GroupBox1, f->Lab2,
+                                                            f->Lab3, f->Button4, f->Button5, f->P(24)}) {
         const QRect inWindow(control->mapTo(f, QPoint(0, 0)), control->size());
         QVERIFY2(f->rect().contains(inWindow), qPrintable(control->objectName()));
     }

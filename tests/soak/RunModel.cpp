@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "soak/RunModel.h"
 
 #include <algorithm>
@@ -30,20 +33,13 @@ QString GradeText(int correct) {
 
 QString Describe(Spot spot) {
     switch (spot.part) {
-        case Part::Nothing:
-            return QStringLiteral("nothing");
-        case Part::Cell:
-            return QStringLiteral("cell %1").arg(spot.number);
-        case Part::Option:
-            return QStringLiteral("option %1").arg(spot.number);
-        case Part::ResultButton:
-            return QStringLiteral("Результат");
-        case Part::ClearButton:
-            return QStringLiteral("Очистить");
-        case Part::VariantButton:
-            return QStringLiteral("Вариант %1").arg(spot.number);
-        case Part::QuestionBox:
-            return QStringLiteral("question box");
+    case Part::Nothing: return QStringLiteral("nothing");
+    case Part::Cell: return QStringLiteral("cell %1").arg(spot.number);
+    case Part::Option: return QStringLiteral("option %1").arg(spot.number);
+    case Part::ResultButton: return QStringLiteral("Результат");
+    case Part::ClearButton: return QStringLiteral("Очистить");
+    case Part::VariantButton: return QStringLiteral("Вариант %1").arg(spot.number);
+    case Part::QuestionBox: return QStringLiteral("question box");
     }
     return {};
 }
@@ -101,31 +97,30 @@ int RunModel::CheckedOption() const {
 
 void RunModel::Activate(Spot spot, std::int64_t now) {
     switch (spot.part) {
-        case Part::Cell:
-            if (!Idle()) {
-                stripCell_ = spot.number;
-                Show(spot.number);
-            }
-            break;
-        case Part::Option:
-            if (!Idle() && groupEnabled_) Pick(spot.number);
-            break;
-        case Part::ResultButton:
-            if (resultEnabled_) Result(now);
-            break;
-        case Part::ClearButton:
-            if (clearEnabled_) Clear();
-            break;
-        case Part::VariantButton:
-            // A start begins only from the idle store, however it is asked for.
-            if (Idle())
-                Start(spot.number, now);
-            else
-                ++tally_.refusedStarts;
-            break;
-        case Part::Nothing:
-        case Part::QuestionBox:
-            break;
+    case Part::Cell:
+        if (!Idle()) {
+            stripCell_ = spot.number;
+            Show(spot.number);
+        }
+        break;
+    case Part::Option:
+        if (!Idle() && groupEnabled_) Pick(spot.number);
+        break;
+    case Part::ResultButton:
+        if (resultEnabled_) Result(now);
+        break;
+    case Part::ClearButton:
+        if (clearEnabled_) Clear();
+        break;
+    case Part::VariantButton:
+        // A start begins only from the idle store, however it is asked for.
+        if (Idle())
+            Start(spot.number, now);
+        else
+            ++tally_.refusedStarts;
+        break;
+    case Part::Nothing:
+    case Part::QuestionBox: break;
     }
 }
 
@@ -148,36 +143,37 @@ void RunModel::Press(Spot focus, Key key, std::int64_t now) {
         // The arrows, Home and End move the strip's mark, and the cell they reach becomes the one it
         // counts from.
         switch (key) {
-            case Key::Left: case Key::Up: stripCell_ = std::max(1, focus.number - 1); break;
-            case Key::Right: case Key::Down: stripCell_ = std::min(kQuestions, focus.number + 1); break;
-            case Key::Home: stripCell_ = 1; break;
-            case Key::End: stripCell_ = kQuestions; break;
-            default: break;
+        case Key::Left:
+        case Key::Up: stripCell_ = std::max(1, focus.number - 1); break;
+        case Key::Right:
+        case Key::Down: stripCell_ = std::min(kQuestions, focus.number + 1); break;
+        case Key::Home: stripCell_ = 1; break;
+        case Key::End: stripCell_ = kQuestions; break;
+        default: break;
         }
     }
     switch (focus.part) {
-        case Part::Cell:
-        case Part::ResultButton:
-        case Part::ClearButton:
-        case Part::VariantButton:
-            if (press) Activate(focus, now);
-            break;
-        case Part::Option: {
-            if (!groupEnabled_) break;
-            const int k = focus.number;
-            if (key == Key::Space) {
-                Pick(k);
-            } else if (key == Key::Up || key == Key::Down) {
-                // An arrow moves the focus to the neighbouring option; it takes the check along only from a
-                // checked one.
-                const int next = key == Key::Up ? k - 1 : k + 1;
-                if (next >= 1 && next <= kOptions && CheckedOption() == k) Pick(next);
-            }
-            break;
+    case Part::Cell:
+    case Part::ResultButton:
+    case Part::ClearButton:
+    case Part::VariantButton:
+        if (press) Activate(focus, now);
+        break;
+    case Part::Option: {
+        if (!groupEnabled_) break;
+        const int k = focus.number;
+        if (key == Key::Space) {
+            Pick(k);
+        } else if (key == Key::Up || key == Key::Down) {
+            // An arrow moves the focus to the neighbouring option; it takes the check along only from a
+            // checked one.
+            const int next = key == Key::Up ? k - 1 : k + 1;
+            if (next >= 1 && next <= kOptions && CheckedOption() == k) Pick(next);
         }
-        case Part::Nothing:
-        case Part::QuestionBox:
-            break;
+        break;
+    }
+    case Part::Nothing:
+    case Part::QuestionBox: break;
     }
 }
 

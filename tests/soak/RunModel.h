@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What a test run must do, written down from its rules alone: where each control lies, what a click or a
 // key on it does, and the state that follows. It knows the window only by its client size and the bank

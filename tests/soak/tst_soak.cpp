@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Random candidates against the rules: clicks anywhere in the controls' bounds, double clicks, keys on
 // whatever holds the focus, the time limit falling between any two events, and switching to another
 // window and back. After every event the program is compared with an independent model of the test run
@@ -271,21 +274,16 @@ void Soak::Next() {
 
 QPoint Soak::PointFor(Act act) {
     switch (act) {
-        case Act::Cell:
-            return random_.In(layout_.Cell(1 + random_.Below(soak::kQuestions)));
-        case Act::Option:
-            return random_.In(layout_.Option(1 + random_.Below(soak::kOptions)));
-        case Act::Result:
-            return random_.In(layout_.ResultButton());
-        case Act::Clear:
-            return random_.In(layout_.ClearButton());
-        case Act::VariantSpot:
-            return random_.In(layout_.VariantButton(1 + random_.Below(soak::kVariants)));
-        default: {
-            // (0, 0) would mean "the centre" to Qt Test.
-            const QPoint p = random_.In(layout_.Client());
-            return p.isNull() ? QPoint(1, 0) : p;
-        }
+    case Act::Cell: return random_.In(layout_.Cell(1 + random_.Below(soak::kQuestions)));
+    case Act::Option: return random_.In(layout_.Option(1 + random_.Below(soak::kOptions)));
+    case Act::Result: return random_.In(layout_.ResultButton());
+    case Act::Clear: return random_.In(layout_.ClearButton());
+    case Act::VariantSpot: return random_.In(layout_.VariantButton(1 + random_.Below(soak::kVariants)));
+    default: {
+        // (0, 0) would mean "the centre" to Qt Test.
+        const QPoint p = random_.In(layout_.Client());
+        return p.isNull() ? QPoint(1, 0) : p;
+    }
     }
 }
 
@@ -301,51 +299,43 @@ bool Soak::Do(Act act) {
     if (click && !active_) SwitchBack();
     const QWidget* focusBefore = f_->focusWidget();
     switch (act) {
-        case Act::Cell:
-        case Act::Option:
-        case Act::Result:
-        case Act::Clear:
-        case Act::VariantSpot:
-        case Act::Anywhere:
-            Click(PointFor(act), false);
-            break;
-        case Act::Double: {
-            static constexpr Act targets[] = {Act::Cell,  Act::Option,      Act::Result,
-                                              Act::Clear, Act::VariantSpot, Act::Anywhere};
-            Click(PointFor(targets[random_.Below(6)]), true);
+    case Act::Cell:
+    case Act::Option:
+    case Act::Result:
+    case Act::Clear:
+    case Act::VariantSpot:
+    case Act::Anywhere: Click(PointFor(act), false); break;
+    case Act::Double: {
+        static constexpr Act targets[] = {Act::Cell,  Act::Option,      Act::Result,
+                                          Act::Clear, Act::VariantSpot, Act::Anywhere};
+        Click(PointFor(targets[random_.Below(6)]), true);
+        break;
+    }
+    case Act::VariantDirect: ClickVariantDirectly(1 + random_.Below(soak::kVariants)); break;
+    case Act::Key: {
+        static constexpr std::array<int, 12> keyWeights = {14, 8, 24, 8, 8, 10, 8, 10, 5, 5, 4, 6};
+        auto key = static_cast<Key>(random_.Pick(keyWeights));
+        // Return on a push button waits out its press animation (a tenth of a second): keep one in four.
+        if (key == Key::Return && qobject_cast<QPushButton*>(f_->focusWidget()) && random_.Below(4) != 0)
+            key = Key::Space;
+        PressKey(key);
+        break;
+    }
+    case Act::TimeLimit:
+        clock_ = std::max(clock_, model_.Deadline());
+        Note(QStringLiteral("time limit"));
+        // The event loop delivers the timer's event only while the timer runs.
+        if (!f_->Timer1->Running()) {
+            broken = QStringLiteral("the time limit is not running although the test started at %1 has no result")
+                         .arg(ClockText(model_.Deadline() - soak::kTimeLimitSeconds));
             break;
         }
-        case Act::VariantDirect:
-            ClickVariantDirectly(1 + random_.Below(soak::kVariants));
-            break;
-        case Act::Key: {
-            static constexpr std::array<int, 12> keyWeights = {14, 8, 24, 8, 8, 10, 8, 10, 5, 5, 4, 6};
-            auto key = static_cast<Key>(random_.Pick(keyWeights));
-            // Return on a push button waits out its press animation (a tenth of a second): keep one in four.
-            if (key == Key::Return && qobject_cast<QPushButton*>(f_->focusWidget()) && random_.Below(4) != 0)
-                key = Key::Space;
-            PressKey(key);
-            break;
-        }
-        case Act::TimeLimit:
-            clock_ = std::max(clock_, model_.Deadline());
-            Note(QStringLiteral("time limit"));
-            // The event loop delivers the timer's event only while the timer runs.
-            if (!f_->Timer1->Running()) {
-                broken = QStringLiteral("the time limit is not running although the test started at %1 has no result")
-                             .arg(ClockText(model_.Deadline() - soak::kTimeLimitSeconds));
-                break;
-            }
-            f_->Timer1->Fire();
-            QCoreApplication::processEvents();
-            model_.TimeLimit(clock_);
-            break;
-        case Act::Away:
-            SwitchAway();
-            break;
-        case Act::Back:
-            SwitchBack();
-            break;
+        f_->Timer1->Fire();
+        QCoreApplication::processEvents();
+        model_.TimeLimit(clock_);
+        break;
+    case Act::Away: SwitchAway(); break;
+    case Act::Back: SwitchBack(); break;
     }
     repaints_.EventDone();
     if (broken.isEmpty() && !pendingBreak_.isEmpty()) broken = pendingBreak_;
@@ -393,9 +383,9 @@ void Soak::ClickVariantDirectly(int k) {
 }
 
 void Soak::PressKey(Key key) {
-    static constexpr Qt::Key qtKeys[] = {Qt::Key_Tab,   Qt::Key_Tab,  Qt::Key_Space, Qt::Key_Return,
-                                         Qt::Key_Left,  Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
-                                         Qt::Key_Home,  Qt::Key_End,  Qt::Key_PageUp, Qt::Key_PageDown};
+    static constexpr Qt::Key qtKeys[] = {Qt::Key_Tab,  Qt::Key_Tab,   Qt::Key_Space,  Qt::Key_Return,
+                                         Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
+                                         Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown};
     const Qt::KeyboardModifiers modifiers = key == Key::Backtab ? Qt::ShiftModifier : Qt::NoModifier;
     if (!active_) {
         // The other window has the keyboard: the key never reaches the program.

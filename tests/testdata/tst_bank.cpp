@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The question bank: its content rules, and the loaders that put a variant into the store.
 
 #include "support/TestMain.h"
@@ -27,7 +30,8 @@ struct Text {
     int variant, question, field;  // field 0 is the question, 1 to 4 the options
     QString text;
     QString Where() const {
-        return QStringLiteral("%1.%2%3").arg(variant).arg(question).arg(field ? QStringLiteral(" option %1").arg(field) : QString());
+        return QStringLiteral("%1.%2%3").arg(variant).arg(question).arg(field ? QStringLiteral(" option %1").arg(field)
+                                                                              : QString());
     }
 };
 
@@ -265,7 +269,8 @@ void TestBank::fixedRowsReadBack() {
     LoadVariant2();
     QVERIFY(QuestionTexts->Strings(0) == "Архитектура ЭВМ - это:"_ansi);
     QVERIFY(OptionTexts1->Strings(0) == "Комплекс программно управляемых электронных устройств"_ansi);
-    QVERIFY(OptionTexts2->Strings(0) == "Описание устройств и принципов работы компьютера, достаточных для пользователя"_ansi);
+    QVERIFY(OptionTexts2->Strings(0) ==
+            "Описание устройств и принципов работы компьютера, достаточных для пользователя"_ansi);
     QVERIFY(OptionTexts3->Strings(0) == "Подробное описание работы всех электронных устройств"_ansi);
     QVERIFY(OptionTexts4->Strings(0) == "Описание работы электрических схем компьютера"_ansi);
     EmptyTestLists();

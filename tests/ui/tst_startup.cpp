@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up, the first activation, activations after it, resizing and closing.
 
 #include "support/TestMain.h"
@@ -41,7 +44,8 @@ void TestStartup::windowComesUpWithTheChoiceOfVariant() {
         vcl::TButton* button;
         const char* caption;
         int top;
-    } const buttons[] = {{f->Button1, "Вариант 1", 110}, {f->Button2, "Вариант 2", 190}, {f->Button3, "Вариант 3", 270}};
+    } const buttons[] = {
+        {f->Button1, "Вариант 1", 110}, {f->Button2, "Вариант 2", 190}, {f->Button3, "Вариант 3", 270}};
     for (const auto& b : buttons) {
         QCOMPARE(b.button->text(), QString::fromUtf8(b.caption));
         QCOMPARE(b.button->geometry(), QRect(100, b.top, 140, 50));

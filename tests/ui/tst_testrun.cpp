@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A test from the start to the result and clearing, driven through the real widgets.
 
 #include "support/TestMain.h"
@@ -58,8 +61,8 @@ void VerifyFreshStart(const TestWindow& w, int variant) {
 // The geometry a start lays out, for comparison between starts.
 QList<QRect> TestScreenGeometry(const TBForm1* f) {
     // The labels size themselves to their captions: only their places count.
-    QList<QRect> g{f->Panel2->geometry(),  f->RichEdit1->geometry(),     f->GroupBox1->geometry(),
-                   f->Button4->geometry(), f->Button5->geometry(),       f->Panel3->geometry(),
+    QList<QRect> g{f->Panel2->geometry(),          f->RichEdit1->geometry(),      f->GroupBox1->geometry(),
+                   f->Button4->geometry(),         f->Button5->geometry(),        f->Panel3->geometry(),
                    QRect(f->Lab2->pos(), QSize()), QRect(f->Lab3->pos(), QSize())};
     for (int k = 1; k <= 4; ++k) g << f->RadioButton(k)->geometry();
     for (int n = 1; n <= QuestionCount; ++n) g << f->P(n)->geometry();
@@ -324,7 +327,10 @@ void TestTestRun::afterTheResultAnswersAreFrozen() {
     QVERIFY(!w->RadioButton2->hasFocus());  // a frozen option cannot take the focus
     for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space}) TestWindow::Key(w->RadioButton2, key);
     for (int i = 0; i < QuestionCount; ++i)
-        QVERIFY2(GivenAnswers->Strings(i) == before[i], qPrintable(QStringLiteral("row %1: %2 became %3").arg(i).arg(vcl::ToQString(before[i]), vcl::ToQString(GivenAnswers->Strings(i)))));
+        QVERIFY2(GivenAnswers->Strings(i) == before[i],
+                 qPrintable(QStringLiteral("row %1: %2 became %3")
+                                .arg(i)
+                                .arg(vcl::ToQString(before[i]), vcl::ToQString(GivenAnswers->Strings(i)))));
     QCOMPARE(w.CheckedOption(), Answers(1, 12)[4]);
     QVERIFY(w.Messages().isEmpty());
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The component layer on its own: the classic behaviour it gives Qt widgets.
 
 #include "support/TestMain.h"
@@ -287,8 +290,7 @@ void TestVcl::longTimeFormat() {
 
 void TestVcl::literalsAgreeWithTheCodec() {
     const char* utf8 = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя 0123 (),-.:;";
-    const AnsiString literal =
-        "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя 0123 (),-.:;"_ansi;
+    const AnsiString literal = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя 0123 (),-.:;"_ansi;
     QVERIFY(literal == ToAnsi(QString::fromUtf8(utf8)));
     QCOMPARE(ToQString(literal), QString::fromUtf8(utf8));
     QCOMPARE(literal.Length(), QString::fromUtf8(utf8).size());  // one byte per character

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The komptest developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A candidate at the real komptest binary: xdotool moves the pointer and types, the accessibility tree
 (AT-SPI) tells what the window shows. Every wait polls for a condition with a deadline.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real window on a real X server under a real window manager, driven by real input: xdotool moves
 // the pointer, clicks and types as a candidate does, and the test watches the program's own widgets until
 // each effect shows (never a fixed sleep). Run by x11-session.sh, which provides Xvfb and openbox.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The komptest developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command in a desktop session of its own: a new Xvfb (-noreset, on a free display number it picks
 # itself), openbox as the window manager and a private D-Bus session bus; with --a11y Qt programs also
 # publish their accessibility tree on it. Everything it starts goes when the command ends, fails or this
