@@ -8,11 +8,10 @@
 // every drawing through a Damage object on the root window, and the window is the one whose _NET_WM_PID
 // is the child's.
 //
-// Usage: bench_firstframe [--hold MS] [--timeout MS] [--snap FILE.ppm] -- PROGRAM [ARGS...]
+// Usage: bench_firstframe [--timeout MS] -- PROGRAM [ARGS...]
 // Prints: first_frame_ms=F peak_rss_kb=R exit=E
-// After the first frame it waits --hold milliseconds (default 300), reads the peak RSS, then asks the
-// window to close as a window manager does (WM_DELETE_WINDOW) and waits for the exit. --snap saves the
-// window's pixels as the server held them at the moment of the first frame, to check what was counted.
+// After the first frame it waits 300 ms, reads the peak RSS, then asks the window to close as a window
+// manager does (WM_DELETE_WINDOW) and waits for the exit.
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -148,32 +147,6 @@ public:
         xcb_flush(conn_);
     }
 
-    // The window's pixels (24-bit TrueColor screens) as a binary PPM.
-    bool SavePpm(xcb_window_t window, const Rect& area, const std::string& path) {
-        const int w = area.x1 - area.x0, h = area.y1 - area.y0;
-        auto* image = xcb_get_image_reply(
-            conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(w), uint16_t(h), ~0u),
-            nullptr);
-        if (!image || image->depth < 24) {
-            free(image);
-            return false;
-        }
-        const uint8_t* data = xcb_get_image_data(image);
-        const int stride = xcb_get_image_data_length(image) / h;
-        FILE* out = std::fopen(path.c_str(), "wb");
-        if (!out) return false;
-        std::fprintf(out, "P6\n%d %d\n255\n", w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint8_t* px = data + y * stride + x * 4;  // B, G, R, pad
-                const uint8_t rgb[3] = {px[2], px[1], px[0]};
-                std::fwrite(rgb, 1, 3, out);
-            }
-        std::fclose(out);
-        free(image);
-        return true;
-    }
-
 private:
     void xcb_aux_sync() { free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
 
@@ -196,18 +169,13 @@ long PeakRssKb(pid_t pid) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    int holdMs = 300;
+    constexpr int kHoldMs = 300;
     int timeoutMs = 20000;
-    std::string snapPath;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--hold" && i + 1 < argc)
-            holdMs = std::atoi(argv[++i]);
-        else if (arg == "--timeout" && i + 1 < argc)
+        if (arg == "--timeout" && i + 1 < argc)
             timeoutMs = std::atoi(argv[++i]);
-        else if (arg == "--snap" && i + 1 < argc)
-            snapPath = argv[++i];
         else if (arg == "--") {
             ++i;
             break;
@@ -277,8 +245,7 @@ int main(int argc, char* argv[]) {
         free(event);
     }
 
-    if (!snapPath.empty() && !display.SavePpm(client, *area, snapPath)) Fail("cannot save " + snapPath);
-    usleep(useconds_t(holdMs) * 1000);
+    usleep(useconds_t(kHoldMs) * 1000);
     const long peakRss = PeakRssKb(child);
     display.AskToClose(client);
     int status = 0;

@@ -76,7 +76,6 @@ public:
     void SetEnabled(bool value) { this->setEnabled(value); }
 
     void SetFocus() { this->setFocus(Qt::OtherFocusReason); }
-    bool Focused() const { return this->hasFocus(); }
 
     const AnsiString& Caption() const { return caption_; }
     void SetCaption(const AnsiString& caption) {

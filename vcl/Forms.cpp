@@ -97,12 +97,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 TApplication::~TApplication() {
-    while (!forms_.empty()) delete forms_.back();  // each form leaves the list as it goes
+    delete mainForm_;  // the one form; it clears mainForm_ as it goes
     if (Application == this) Application = nullptr;
 }
 
 void TApplication::FormDestroyed(TForm* form) {
-    std::erase(forms_, form);
     if (mainForm_ == form) mainForm_ = nullptr;
     if (activeForm_ == form) activeForm_ = nullptr;
 }

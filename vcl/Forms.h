@@ -80,7 +80,6 @@ public:
     void CreateForm(Form*& reference) {
         auto* form = new Form();
         reference = form;
-        forms_.push_back(form);
         if (!mainForm_) {
             mainForm_ = form;
             terminated_ = false;
@@ -93,7 +92,6 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
     TForm* MainForm() const { return mainForm_; }
-    TForm* ActiveForm() const { return activeForm_; }
 
     // Shows the message of an error that escaped an event handler and carries on.
     void ShowException(const QString& message);
@@ -107,11 +105,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // A form being destroyed leaves the application's lists.
+    // A form being destroyed is no longer the main or the active form.
     void FormDestroyed(TForm* form);
 
 private:
-    std::vector<TForm*> forms_;
     TForm* mainForm_ = nullptr;
     TForm* activeForm_ = nullptr;
     bool terminated_ = false;

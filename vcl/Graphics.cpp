@@ -13,7 +13,6 @@ QColor ToQColor(TColor color) {
     if ((value & 0xFF000000u) == 0xFF000000u) {
         const QPalette palette = QGuiApplication::palette();
         switch (value & 0xFFu) {
-        case 0x05: return palette.color(QPalette::Base);
         case 0x08: return palette.color(QPalette::WindowText);
         case 0x0F: return palette.color(QPalette::Button);
         default: return palette.color(QPalette::Window);

@@ -20,7 +20,6 @@ inline constexpr TColor clLime = RGBColor(0, 255, 0);
 inline constexpr TColor clNavy = RGBColor(0, 0, 128);
 inline constexpr TColor clMaroon = RGBColor(128, 0, 0);
 inline constexpr TColor clBtnFace = TColor(std::int32_t(0xFF00000F));
-inline constexpr TColor clWindow = TColor(std::int32_t(0xFF000005));
 inline constexpr TColor clWindowText = TColor(std::int32_t(0xFF000008));
 
 QColor ToQColor(TColor color);

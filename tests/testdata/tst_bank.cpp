@@ -249,37 +249,38 @@ void TestBank::loaderAppendsItsVariantInStep() {
     for (int slot = 1; slot <= 7; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
     for (int i = 0; i < QuestionCount; ++i) {
         const TBankRow& row = Variant(variant)[i];
-        QVERIFY(QuestionTexts->Strings(i) == row.Question);
-        QVERIFY(OptionTexts1->Strings(i) == row.Options[0]);
-        QVERIFY(OptionTexts2->Strings(i) == row.Options[1]);
-        QVERIFY(OptionTexts3->Strings(i) == row.Options[2]);
-        QVERIFY(OptionTexts4->Strings(i) == row.Options[3]);
+        QCOMPARE(QuestionTexts->Strings(i), row.Question);
+        QCOMPARE(OptionTexts1->Strings(i), row.Options[0]);
+        QCOMPARE(OptionTexts2->Strings(i), row.Options[1]);
+        QCOMPARE(OptionTexts3->Strings(i), row.Options[2]);
+        QCOMPARE(OptionTexts4->Strings(i), row.Options[3]);
         QCOMPARE(AnswerKeys->Strings(i).Bytes(), std::string(1, kKeyTable[variant - 1][i]));
-        QVERIFY(GivenAnswers->Strings(i) == "9"_ansi);
+        QCOMPARE(GivenAnswers->Strings(i), "9"_ansi);
     }
 }
 
 void TestBank::fixedRowsReadBack() {
     CreateTestLists();
     LoadVariant1();
-    QVERIFY(QuestionTexts->Strings(0) == "Компьютер - это:"_ansi);
-    QVERIFY(OptionTexts4->Strings(0) == "Многофункциональное устройство для работы с информацией"_ansi);
-    QVERIFY(AnswerKeys->Strings(0) == "4"_ansi && AnswerKeys->Strings(23) == "4"_ansi);
+    QCOMPARE(QuestionTexts->Strings(0), "Компьютер - это:"_ansi);
+    QCOMPARE(OptionTexts4->Strings(0), "Многофункциональное устройство для работы с информацией"_ansi);
+    QCOMPARE(AnswerKeys->Strings(0), "4"_ansi);
+    QCOMPARE(AnswerKeys->Strings(23), "4"_ansi);
     EmptyTestLists();
     LoadVariant2();
-    QVERIFY(QuestionTexts->Strings(0) == "Архитектура ЭВМ - это:"_ansi);
-    QVERIFY(OptionTexts1->Strings(0) == "Комплекс программно управляемых электронных устройств"_ansi);
+    QCOMPARE(QuestionTexts->Strings(0), "Архитектура ЭВМ - это:"_ansi);
+    QCOMPARE(OptionTexts1->Strings(0), "Комплекс программно управляемых электронных устройств"_ansi);
     QVERIFY(OptionTexts2->Strings(0) ==
             "Описание устройств и принципов работы компьютера, достаточных для пользователя"_ansi);
-    QVERIFY(OptionTexts3->Strings(0) == "Подробное описание работы всех электронных устройств"_ansi);
-    QVERIFY(OptionTexts4->Strings(0) == "Описание работы электрических схем компьютера"_ansi);
+    QCOMPARE(OptionTexts3->Strings(0), "Подробное описание работы всех электронных устройств"_ansi);
+    QCOMPARE(OptionTexts4->Strings(0), "Описание работы электрических схем компьютера"_ansi);
     EmptyTestLists();
     LoadVariant3();
     // The same question as variant 1's first, another key: option 4 is right there and wrong here.
-    QVERIFY(QuestionTexts->Strings(0) == "Компьютер - это:"_ansi);
-    QVERIFY(OptionTexts3->Strings(0) == "Комплекс программно управляемых электронных устройств"_ansi);
-    QVERIFY(OptionTexts4->Strings(0) == "Устройство для хранения информации"_ansi);
-    QVERIFY(AnswerKeys->Strings(0) == "3"_ansi);
+    QCOMPARE(QuestionTexts->Strings(0), "Компьютер - это:"_ansi);
+    QCOMPARE(OptionTexts3->Strings(0), "Комплекс программно управляемых электронных устройств"_ansi);
+    QCOMPARE(OptionTexts4->Strings(0), "Устройство для хранения информации"_ansi);
+    QCOMPARE(AnswerKeys->Strings(0), "3"_ansi);
     QCOMPARE(QuestionTexts->Count(), QuestionCount);  // emptied between loads: never 48
 }
 

@@ -33,7 +33,7 @@ void TestStore::createThenResetGivesTheIdleState() {
     ResetAnswerSheet();
     for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
     QCOMPARE(GivenAnswers->Count(), QuestionCount);
-    for (int i = 0; i < QuestionCount; ++i) QVERIFY(GivenAnswers->Strings(i) == "9"_ansi);
+    for (int i = 0; i < QuestionCount; ++i) QCOMPARE(GivenAnswers->Strings(i), "9"_ansi);
     for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(VisitedMarks[n], 'N');
     QVERIFY(!result.Enabled());
     QVERIFY(!clear.Enabled());
@@ -51,7 +51,7 @@ void TestStore::emptyAllThenResetNeverDoublesTheSheet() {
     ResetAnswerSheet();
     QCOMPARE(GivenAnswers.get(), sameList);  // the slots keep their lists
     QCOMPARE(GivenAnswers->Count(), QuestionCount);
-    QVERIFY(GivenAnswers->Strings(4) == "9"_ansi);
+    QCOMPARE(GivenAnswers->Strings(4), "9"_ansi);
     QCOMPARE(VisitedMarks[5], 'N');
     for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
 }

@@ -94,7 +94,7 @@ void TestStartup::firstActivationCreatesTheIdleStore() {
     TestWindow w;
     for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
     QCOMPARE(GivenAnswers->Count(), QuestionCount);
-    for (int i = 0; i < QuestionCount; ++i) QVERIFY(GivenAnswers->Strings(i) == "9"_ansi);
+    for (int i = 0; i < QuestionCount; ++i) QCOMPARE(GivenAnswers->Strings(i), "9"_ansi);
     for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(VisitedMarks[n], 'N');
     QVERIFY(!w->Button4->Enabled());
     QVERIFY(!w->Button5->Enabled());
@@ -126,7 +126,7 @@ void TestStartup::laterActivationsLeaveTheStore() {
     QVERIFY(QTest::qWaitForWindowActive(w.Form()));
     QCOMPARE(GivenAnswers.get(), sheet);
     QCOMPARE(GivenAnswers->Count(), QuestionCount);
-    QVERIFY(GivenAnswers->Strings(0) == "3"_ansi);
+    QCOMPARE(GivenAnswers->Strings(0), "3"_ansi);
     QCOMPARE(QuestionTexts->Count(), QuestionCount);
 }
 

@@ -50,7 +50,7 @@ void VerifyFreshStart(const TestWindow& w, int variant) {
     QVERIFY(!f->Button4->Enabled() && !f->Button5->Enabled());
     QVERIFY(f->GroupBox1->Enabled());
     for (int slot = 1; slot <= 7; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
-    for (int i = 0; i < QuestionCount; ++i) QVERIFY(GivenAnswers->Strings(i) == "9"_ansi);
+    for (int i = 0; i < QuestionCount; ++i) QCOMPARE(GivenAnswers->Strings(i), "9"_ansi);
     QCOMPARE(f->RichEdit1->toPlainText(), vcl::ToQString(Variant(variant)[0].Question));
     QCOMPARE(f->RadioButton1->text(), vcl::ToQString(Variant(variant)[0].Options[0]));
     QVERIFY(f->Timer1->Running());
@@ -175,16 +175,17 @@ void TestTestRun::storedAnswersComeBack() {
     w.Start(1);
     w.Pick(2);
     w.Pick(4);
-    QVERIFY(GivenAnswers->Strings(0) == "4"_ansi);
+    QCOMPARE(GivenAnswers->Strings(0), "4"_ansi);
     w.Show(2);
     QCOMPARE(w.CheckedOption(), 0);  // "9" checks nothing and stays "9"
-    QVERIFY(GivenAnswers->Strings(1) == "9"_ansi);
+    QCOMPARE(GivenAnswers->Strings(1), "9"_ansi);
     w.Pick(1);
     w.Show(1);
     QCOMPARE(w.CheckedOption(), 4);
     w.Show(1);  // the question on display again: nothing changes
     QCOMPARE(w.CheckedOption(), 4);
-    QVERIFY(GivenAnswers->Strings(0) == "4"_ansi && GivenAnswers->Strings(1) == "1"_ansi);
+    QCOMPARE(GivenAnswers->Strings(0), "4"_ansi);
+    QCOMPARE(GivenAnswers->Strings(1), "1"_ansi);
     QCOMPARE(w->P(1)->Color(), vcl::clLime);  // never coloured back
     QVERIFY(AllCellsNormalBut(w.Form(), {1, 2}));
 }
@@ -207,7 +208,7 @@ void TestTestRun::displayRunsTheStoredOptionsHandlerOnce() {
     QCOMPARE(runs, 1);
     QCOMPARE(rowWritten, 4);
     QCOMPARE(w.CheckedOption(), 3);
-    QVERIFY(GivenAnswers->Strings(4) == "3"_ansi);
+    QCOMPARE(GivenAnswers->Strings(4), "3"_ansi);
 }
 
 void TestTestRun::lastUnvisitedQuestionEnablesBothButtons_data() {
@@ -257,7 +258,7 @@ void TestTestRun::keyboardOnlyCandidateReachesTheResult() {
     w.Form()->Button2->setFocus();
     w.KeyToFocus(Qt::Key_Space);
     QCOMPARE(QuestionTexts->Count(), QuestionCount);
-    QVERIFY(QuestionTexts->Strings(0) == Variant(2)[0].Question);
+    QCOMPARE(QuestionTexts->Strings(0), Variant(2)[0].Question);
     // Each question: Space picks the focused option, Tab reaches the strip at the current cell, Right
     // and Space show the next question, and the focus is back in the answers.
     for (int n = 1; n <= QuestionCount; ++n) {
@@ -295,7 +296,7 @@ void TestTestRun::pageKeysMoveBetweenQuestions() {
     w.KeyToFocus(Qt::Key_PageUp);
     QCOMPARE(CurrentQuestion, QuestionCount - 1);
     QCOMPARE(w.CheckedOption(), 1);  // its answer is back
-    for (int i = 0; i < QuestionCount - 1; ++i) QVERIFY(GivenAnswers->Strings(i) == "1"_ansi);
+    for (int i = 0; i < QuestionCount - 1; ++i) QCOMPARE(GivenAnswers->Strings(i), "1"_ansi);
     // A click on a cell moves where the page keys go from.
     w.Show(5);
     w.KeyToFocus(Qt::Key_PageDown);
@@ -436,7 +437,7 @@ void TestTestRun::noSecondStartWhileATestIsLoaded() {
         w->Button3Click(w->Button3);
     }
     for (int slot = 1; slot <= 7; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
-    for (int i = 0; i < QuestionCount; ++i) QVERIFY(QuestionTexts->Strings(i) == Variant(1)[i].Question);
+    for (int i = 0; i < QuestionCount; ++i) QCOMPARE(QuestionTexts->Strings(i), Variant(1)[i].Question);
     QVERIFY(!(GivenAnswers->Strings(0) == UnansweredMark));
     QVERIFY(w.Messages().isEmpty());
 }

@@ -186,9 +186,11 @@ void TestVcl::stringListKeepsOrderAndDuplicates() {
     QCOMPARE(list.Add("b"_ansi), 1);
     QCOMPARE(list.Add("a"_ansi), 2);
     QCOMPARE(list.Count(), 3);
-    QVERIFY(list.Strings(0) == "a"_ansi && list.Strings(1) == "b"_ansi && list.Strings(2) == "a"_ansi);
+    QCOMPARE(list.Strings(0), "a"_ansi);
+    QCOMPARE(list.Strings(1), "b"_ansi);
+    QCOMPARE(list.Strings(2), "a"_ansi);
     list.SetStrings(1, "c"_ansi);
-    QVERIFY(list.Strings(1) == "c"_ansi);
+    QCOMPARE(list.Strings(1), "c"_ansi);
     list.Clear();
     QCOMPARE(list.Count(), 0);
 }
@@ -217,7 +219,7 @@ void TestVcl::stringListRefusesBadIndex() {
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("List index out of bounds (%1)").arg(index));
     }
     QCOMPARE(list.Count(), 3);
-    for (int i = 0; i < 3; ++i) QVERIFY(list.Strings(i) == IntToStr(i));
+    for (int i = 0; i < 3; ++i) QCOMPARE(list.Strings(i), IntToStr(i));
 }
 
 void TestVcl::errorInHandlerIsShownAndTheNextEventHandled() {
@@ -291,7 +293,7 @@ void TestVcl::longTimeFormat() {
 void TestVcl::literalsAgreeWithTheCodec() {
     const char* utf8 = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя 0123 (),-.:;";
     const AnsiString literal = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя 0123 (),-.:;"_ansi;
-    QVERIFY(literal == ToAnsi(QString::fromUtf8(utf8)));
+    QCOMPARE(literal, ToAnsi(QString::fromUtf8(utf8)));
     QCOMPARE(ToQString(literal), QString::fromUtf8(utf8));
     QCOMPARE(literal.Length(), QString::fromUtf8(utf8).size());  // one byte per character
     QVERIFY(!RepresentableInAnsi(QStringLiteral("日本")));
