@@ -48,6 +48,7 @@ void TForm::SetBorderIcons(const TBorderIcons& icons) {
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     outerBounds_ = QRect(left, top, width, height);
+    outerBoundsPending_ = true;
     ApplyOuterBounds();
 }
 
@@ -89,11 +90,13 @@ void TForm::ColorChanged() {
 
 bool TForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && Application) Application->FormActivated(this);
-    // Once the window manager has framed the window (or framed it anew), the outer bounds hold again,
-    // while the window is in its normal state.
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && windowHandle() &&
-        windowHandle()->frameMargins() != frameApplied_ && isVisible() && windowState() == Qt::WindowNoState)
+    // The first time the window shows in its normal state with its frame known, the outer bounds are
+    // applied again around that frame; later moves and resizes are the user's.
+    if (outerBoundsPending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && windowHandle() &&
+        windowHandle()->frameMargins() != frameApplied_ && isVisible() && windowState() == Qt::WindowNoState) {
+        outerBoundsPending_ = false;
         ApplyOuterBounds();
+    }
     return TControlOf::event(event);
 }
 

@@ -73,6 +73,7 @@ private:
     TWindowState windowState_ = wsNormal;
     QRect outerBounds_;
     QMargins frameApplied_;
+    bool outerBoundsPending_ = false;
 };
 
 class TApplication : public QApplication {

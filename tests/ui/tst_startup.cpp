@@ -133,6 +133,9 @@ void TestStartup::laterActivationsLeaveTheStore() {
 void TestStartup::resizingKeepsTheMainPanelCovering() {
     TestWindow w;
     w->showNormal();
+    // Restored, the window's frame takes the stored bounds; the user's resizes afterwards stand.
+    QTRY_COMPARE(w->frameGeometry(), QRect(192, 119, 747, 829));
+    QCOMPARE(w->Panel1->geometry(), w->rect());
     for (const QSize size : {QSize(747, 829), QSize(1100, 760), QSize(500, 400)}) {
         w->resize(size);
         QCOMPARE(w->Panel1->geometry(), QRect(QPoint(0, 0), size));
