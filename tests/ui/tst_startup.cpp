@@ -7,6 +7,9 @@
 #include "support/TestWindow.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace testdata;
 using vcl::operator""_ansi;
@@ -18,6 +21,7 @@ private slots:
     void windowComesUpWithTheChoiceOfVariant();
     void fontsStandInForTheClassicFace_data();
     void fontsStandInForTheClassicFace();
+    void withoutAnyCyrillicFontOneLineSaysSo();
     void firstActivationCreatesTheIdleStore();
     void laterActivationsLeaveTheStore_data();
     void laterActivationsLeaveTheStore();
@@ -88,6 +92,36 @@ void TestStartup::fontsStandInForTheClassicFace() {
     QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(font.bold(), bold);
+}
+
+void TestStartup::withoutAnyCyrillicFontOneLineSaysSo() {
+    // The real program on a font configuration that holds no font at all.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile config(dir.filePath(QStringLiteral("fonts.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1/none</dir><cachedir>%1/cache</cachedir>"
+                                "</fontconfig>\n")
+                     .arg(dir.path())
+                     .toUtf8());
+    config.close();
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KOMPTEST_BINARY), {});
+    QVERIFY(program.waitForStarted());
+    QByteArray errors;
+    const QByteArray line = "komptest: no installed font has Cyrillic letters";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (errors += program.readAllStandardError()).contains('\n' + line) || errors.startsWith(line), 20000);
+    program.kill();
+    program.waitForFinished();
+    errors += program.readAllStandardError();
+    QCOMPARE(errors.count("komptest:"), 1);
+    QVERIFY2(
+        errors.contains(line + ", so the Russian text cannot be shown (the fonts-liberation package provides one)\n"),
+        errors.constData());
 }
 
 void TestStartup::firstActivationCreatesTheIdleStore() {

@@ -12,9 +12,13 @@
 #include "vcl/SysUtils.h"
 
 #include <QElapsedTimer>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -80,6 +84,8 @@ private slots:
     void longTimeFormatInEveryLocale();
 
     void literalsAgreeWithTheCodec();
+    void russianLettersShowWhateverTheSubstitute_data();
+    void russianLettersShowWhateverTheSubstitute();
     void charactersTheCodePageLacksBecomeQuestionMarks_data();
     void charactersTheCodePageLacksBecomeQuestionMarks();
 
@@ -349,6 +355,40 @@ void TestVcl::literalsAgreeWithTheCodec() {
     QCOMPARE(ToQString(literal), QString::fromUtf8(utf8));
     QCOMPARE(literal.Length(), QString::fromUtf8(utf8).size());  // one byte per character
     QVERIFY(!RepresentableInAnsi(QStringLiteral("日本")));
+}
+
+void TestVcl::russianLettersShowWhateverTheSubstitute_data() {
+    QTest::addColumn<QString>("substitute");
+    QTest::addColumn<bool>("mergingOff");
+    QTest::addColumn<int>("pixels");
+    // Different sizes, so that no font made for one row is reused for the other.
+    QTest::addRow("Liberation Sans covers Cyrillic") << "Liberation Sans" << true << 21;
+    QTest::addRow("a face without Cyrillic") << "DejaVu Math TeX Gyre" << false << 23;
+}
+
+void TestVcl::russianLettersShowWhateverTheSubstitute() {
+    QFETCH(QString, substitute);
+    QFETCH(bool, mergingOff);
+    QFETCH(int, pixels);
+    struct Restore {
+        ~Restore() { RegisterFontSubstitutes(); }
+    } restore;
+    RegisterFontSubstitutes(substitute);
+    const QFont font = MakeFont({pixels, false});
+    QCOMPARE(QFontInfo(font).family(), substitute);
+    QCOMPARE(bool(font.styleStrategy() & QFont::NoFontMerging), mergingOff);
+    // Every letter has a glyph (glyph 0 is the empty box of a face that lacks the letter).
+    QTextLayout layout(QStringLiteral("Время работы  Ёё"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (const quint32 index : run.glyphIndexes()) {
+            QVERIFY2(index != 0, qPrintable(run.rawFont().familyName()));
+            ++glyphs;
+        }
+    QCOMPARE(glyphs, 16);
 }
 
 void TestVcl::charactersTheCodePageLacksBecomeQuestionMarks_data() {
