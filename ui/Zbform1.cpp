@@ -237,7 +237,6 @@ void ShowQuestion() {
     f.RadioButton3->SetCaption(OptionTexts3->Strings(r));
     f.RadioButton4->SetCaption(OptionTexts4->Strings(r));
     for (int k = 1; k <= 4; ++k) f.RadioButton(k)->SetChecked(false);
-    if (f.GroupBox1->Enabled()) f.GroupBox1->SetFocus();
     // Checking the stored answer runs its option's handler here, which writes back the same value.
     const AnsiString& given = GivenAnswers->Strings(r);
     for (int k = 1; k <= 4; ++k) {
@@ -246,6 +245,9 @@ void ShowQuestion() {
             break;
         }
     }
+    // After the check, so that the focus enters the group at the stored answer, as Tab does; a Space
+    // there leaves the answer as it is.
+    if (f.GroupBox1->Enabled()) f.GroupBox1->SetFocus();
     for (int q = 1; q <= QuestionCount; ++q)
         if (VisitedMarks[q] == UnvisitedMark) return;
     f.Button4->SetEnabled(true);

@@ -89,7 +89,7 @@ TPanelRow::TPanelRow(QWidget* owner, std::vector<TPanel*> panels) : QObject(owne
 }
 
 void TPanelRow::ClickNeighbour(int step) {
-    const auto index = static_cast<std::ptrdiff_t>(current_) + step;
+    const auto index = static_cast<std::ptrdiff_t>(clicked_) + step;
     if (index < 0 || index >= static_cast<std::ptrdiff_t>(panels_.size())) return;
     // Exactly a click on that panel: the focus is left to what the click does.
     TPanel* panel = panels_[static_cast<std::size_t>(index)];
@@ -97,18 +97,22 @@ void TPanelRow::ClickNeighbour(int step) {
 }
 
 void TPanelRow::SetCurrent(TPanel* panel) {
-    for (std::size_t i = 0; i < panels_.size(); ++i) {
-        if (panels_[i] != panel) continue;
-        if (i == current_) return;
-        panels_[current_]->setFocusPolicy(Qt::NoFocus);
-        current_ = i;
-        panels_[current_]->setFocusPolicy(Qt::TabFocus);
-        return;
-    }
+    const auto found = std::find(panels_.begin(), panels_.end(), panel);
+    if (found == panels_.end()) return;
+    clicked_ = static_cast<std::size_t>(found - panels_.begin());
+    Mark(clicked_);
+}
+
+void TPanelRow::Mark(std::size_t index) {
+    if (index == current_) return;
+    panels_[current_]->setFocusPolicy(Qt::NoFocus);
+    current_ = index;
+    panels_[current_]->setFocusPolicy(Qt::TabFocus);
 }
 
 void TPanelRow::MoveFocus(std::size_t index) {
-    SetCurrent(panels_[index]);
+    // The mark moves; the panel last clicked stays what it was until a click.
+    Mark(index);
     panels_[index]->setFocus(Qt::OtherFocusReason);
 }
 

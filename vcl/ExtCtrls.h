@@ -46,13 +46,15 @@ private:
 // last clicked (or the first) takes the focus; Left, Right, Up, Down, Home and End move the focus mark
 // along the row; Space, Return and Enter click the marked panel, exactly as the mouse does. A mouse click
 // never takes the focus. Page Down and Page Up anywhere in the window click the panel after or before the
-// current one, while the row is shown.
+// one last clicked, wherever the mark stands, while the row is shown.
 class TPanelRow : public QObject {
 public:
     TPanelRow(QWidget* owner, std::vector<TPanel*> panels);
+    // The panel that takes the focus when the row is entered: the one marked last.
     TPanel* Current() const { return panels_[current_]; }
+    // Makes panel the one last clicked, and the marked one.
     void SetCurrent(TPanel* panel);
-    // Clicks the panel `step` places from the current one, if there is one.
+    // Clicks the panel `step` places from the one last clicked, if there is one.
     void ClickNeighbour(int step);
 
 protected:
@@ -61,8 +63,10 @@ protected:
 private:
     friend class TPanel;
     void MoveFocus(std::size_t index);
+    void Mark(std::size_t index);
     std::vector<TPanel*> panels_;
     std::size_t current_ = 0;
+    std::size_t clicked_ = 0;
 };
 
 // A timer switched by its Enabled flag; a new one is stopped. Enabling a stopped timer starts a full interval,

@@ -6,9 +6,14 @@
 #include "vcl/Accessibility.h"
 
 #include "vcl/ExtCtrls.h"
+#include "vcl/WindowSystem.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -41,12 +46,35 @@ void TForm::SetBorderIcons(const TBorderIcons& icons) {
     setWindowFlags(flags);
 }
 
+void TForm::SetBounds(int left, int top, int width, int height) {
+    outerBounds_ = QRect(left, top, width, height);
+    outerBoundsPending_ = true;
+    ApplyOuterBounds();
+}
+
+void TForm::ApplyOuterBounds() {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    frameApplied_ = frame;
+    // move() places a window's frame; resize() sizes its client area.
+    move(outerBounds_.topLeft());
+    resize(std::max(1, outerBounds_.width() - frame.left() - frame.right()),
+           std::max(1, outerBounds_.height() - frame.top() - frame.bottom()));
+}
+
 void TForm::ShowInState() {
+    const bool managed = WindowManagerRuns();
     switch (windowState_) {
-    case TWindowState::wsMaximized: showMaximized(); break;
+    case TWindowState::wsMaximized:
+        showMaximized();
+        // With no window manager nothing maximizes the window but the program: it covers the screen's
+        // available area itself.
+        if (!managed) setGeometry(screen()->availableGeometry());
+        break;
     case TWindowState::wsMinimized: showMinimized(); break;
     case TWindowState::wsNormal: show(); break;
     }
+    // Nor does anything give it the keyboard: it takes it, and the first activation follows from that.
+    if (!managed) activateWindow();
 }
 
 void TForm::CaptionChanged(const QString& caption) {
@@ -62,6 +90,13 @@ void TForm::ColorChanged() {
 
 bool TForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && Application) Application->FormActivated(this);
+    // The first time the window shows in its normal state with its frame known, the outer bounds are
+    // applied again around that frame; later moves and resizes are the user's.
+    if (outerBoundsPending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && windowHandle() &&
+        windowHandle()->frameMargins() != frameApplied_ && isVisible() && windowState() == Qt::WindowNoState) {
+        outerBoundsPending_ = false;
+        ApplyOuterBounds();
+    }
     return TControlOf::event(event);
 }
 

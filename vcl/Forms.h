@@ -7,6 +7,8 @@
 #include "vcl/Controls.h"
 
 #include <QApplication>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -37,6 +39,11 @@ public:
     TForm();
     ~TForm() override;
 
+    // The bounds when not maximized, as the stored layout gives them: the window's outer bounds, its frame
+    // included, as on the classic platform. The client area is what the frame leaves inside them, known
+    // once the window manager has framed the window.
+    void SetBounds(int left, int top, int width, int height);
+
     TWindowState WindowState() const { return windowState_; }
     void SetWindowState(TWindowState state) { windowState_ = state; }
     void SetBorderIcons(const TBorderIcons& icons);
@@ -62,7 +69,11 @@ protected:
 
 private:
     void StopTimers();
+    void ApplyOuterBounds();
     TWindowState windowState_ = wsNormal;
+    QRect outerBounds_;
+    QMargins frameApplied_;
+    bool outerBoundsPending_ = false;
 };
 
 class TApplication : public QApplication {

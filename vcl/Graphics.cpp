@@ -3,8 +3,12 @@
 
 #include "vcl/Graphics.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
+
+#include <cstdio>
 
 namespace vcl {
 
@@ -21,17 +25,36 @@ QColor ToQColor(TColor color) {
     return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
 }
 
+namespace {
+
+bool& FaceCoversCyrillic() {
+    static bool covers = true;
+    return covers;
+}
+
+}  // namespace
+
 QFont MakeFont(const TFontSpec& spec) {
     QFont font(QString::fromLatin1(kClassicFace));
     font.setPixelSize(spec.Height);
     font.setBold(spec.Bold);
-    // Every text is Windows-1251, which the face covers: no per-character search of fallback faces.
-    font.setStyleStrategy(QFont::NoFontMerging);
+    // Every text is Windows-1251 Russian: a face that covers Cyrillic needs no per-character search of
+    // fallback faces, which costs start-up time; any other face would show every letter as a box.
+    if (FaceCoversCyrillic()) font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
-void RegisterFontSubstitutes() {
-    QFont::insertSubstitution(QString::fromLatin1(kClassicFace), QString::fromLatin1(kSubstituteFace));
+void RegisterFontSubstitutes(const QString& substitute) {
+    const QString classic = QString::fromLatin1(kClassicFace);
+    QFont::removeSubstitutions(classic);
+    QFont::insertSubstitution(classic, substitute);
+    const QString face = QFontInfo(QFont(classic)).family();
+    FaceCoversCyrillic() = QFontDatabase::writingSystems(face).contains(QFontDatabase::Cyrillic);
+    if (!FaceCoversCyrillic() && QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty())
+        std::fputs(
+            "komptest: no installed font has Cyrillic letters, so the Russian text cannot be shown "
+            "(the fonts-liberation package provides one)\n",
+            stderr);
 }
 
 }  // namespace vcl

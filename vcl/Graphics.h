@@ -36,7 +36,10 @@ inline constexpr const char* kClassicFace = "MS Sans Serif";
 inline constexpr const char* kSubstituteFace = "Liberation Sans";
 
 QFont MakeFont(const TFontSpec& spec);
-// Maps the classic face onto the substitute, once, before any widget is made.
-void RegisterFontSubstitutes();
+// Maps the classic face onto the substitute, once, before any widget is made (a test may name another
+// substitute). When the face the classic one then resolves to lacks Cyrillic, the fonts made afterwards
+// let Qt take the letters from another face; when no face at all has them, one line on standard error
+// says so.
+void RegisterFontSubstitutes(const QString& substitute = QString::fromLatin1(kSubstituteFace));
 
 }  // namespace vcl

@@ -51,15 +51,22 @@ void TButton::keyPressEvent(QKeyEvent* event) {
 TGroupBox::TGroupBox(QWidget* parent) : TControlOf(parent) {}
 
 void TGroupBox::SetFocus() {
+    QWidget* first = nullptr;
     for (QObject* child : children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         // Any policy but none: Qt keeps only one button of an exclusive group in the Tab chain.
-        if (widget && widget->isVisibleTo(this) && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus) {
-            widget->setFocus(Qt::OtherFocusReason);
+        if (!widget || !widget->isVisibleTo(this) || !widget->isEnabled() || widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isChecked()) {
+            button->setFocus(Qt::OtherFocusReason);
             return;
         }
+        if (!first) first = widget;
     }
-    setFocus(Qt::OtherFocusReason);
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TGroupBox::CaptionChanged(const QString& caption) {

@@ -40,8 +40,8 @@ protected:
 class TGroupBox : public TControlOf<QGroupBox> {
 public:
     explicit TGroupBox(QWidget* parent);
-    // Focusing the group puts the focus on its first control that takes it, every time (Qt would return
-    // to whichever child had it last).
+    // Focusing the group puts the focus on its checked button, or on its first control that takes it when
+    // none is checked, every time (Qt would return to whichever child had it last).
     void SetFocus();
 
 protected:

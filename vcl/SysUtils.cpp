@@ -40,27 +40,56 @@ TDateTime Time() {
 
 void SetTimeSource(std::function<TDateTime()> source) { Source() = std::move(source); }
 
+namespace {
+
+// Whitespace and the punctuation that only joins the zone to the rest ("HH:mm:ss, t"); a full stop may end
+// an abbreviation of the format's own ("H:mm:ss 'ч'. t") and stays.
+bool JoinsTheZone(QChar c) { return c.isSpace() || c == u',' || c == u';'; }
+
+}  // namespace
+
 QString LongTimeFormat(const QLocale& locale) {
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    // Drop every time-zone token ('t' outside quotes) with the spaces that join it to the rest.
-    QString out;
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    // Every time-zone token ('t' outside quotes) goes, with the brackets around it ("(t)", "[t]") and
+    // the separators that join it to the rest of the format.
+    static const QString opening = QStringLiteral("([{");
+    static const QString closing = QStringLiteral(")]}");
     bool quoted = false;
     for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == u'\'') quoted = !quoted;
-        if (!quoted && c == u't') {
-            while (!out.isEmpty() && out.back().isSpace()) out.chop(1);
-            while (i + 1 < format.size() && format.at(i + 1) == u't') ++i;
-            if (out.isEmpty())
-                while (i + 1 < format.size() && format.at(i + 1).isSpace()) ++i;
-            continue;
+        if (format.at(i) == u'\'') quoted = !quoted;
+        if (quoted || format.at(i) != u't') continue;
+        qsizetype from = i;
+        qsizetype to = i + 1;
+        while (to < format.size() && format.at(to) == u't') ++to;
+        qsizetype before = from;
+        qsizetype after = to;
+        while (before > 0 && format.at(before - 1).isSpace()) --before;
+        while (after < format.size() && format.at(after).isSpace()) ++after;
+        if (before > 0 && after < format.size()) {
+            const qsizetype open = opening.indexOf(format.at(before - 1));
+            if (open >= 0 && closing.indexOf(format.at(after)) == open) {
+                from = before - 1;
+                to = after + 1;
+            }
         }
-        out += c;
+        qsizetype left = from;
+        qsizetype right = to;
+        while (left > 0 && JoinsTheZone(format.at(left - 1))) --left;
+        while (right < format.size() && JoinsTheZone(format.at(right))) ++right;
+        // At either end of the format the separators on both sides go; in its middle the one before the
+        // zone stays to separate what the zone separated.
+        if (left == 0 || right == format.size()) from = left;
+        to = right;
+        format.remove(from, to - from);
+        i = from - 1;
     }
-    return out.trimmed();
+    return format;
 }
 
 QString FormatTime(TDateTime time, const QString& format, const QLocale& locale) {
+    // A negative time of day is no time of day: it is shown as the negative of one, not wrapped round
+    // to the day before.
+    if (time < 0) return locale.negativeSign() + FormatTime(-time, format, locale);
     // Round to the millisecond first, as the fraction of a day rarely lands on one exactly, then drop the
     // fraction of a second.
     const double fraction = time - std::floor(time);

@@ -98,10 +98,7 @@ int RunModel::CheckedOption() const {
 void RunModel::Activate(Spot spot, std::int64_t now) {
     switch (spot.part) {
     case Part::Cell:
-        if (!Idle()) {
-            stripCell_ = spot.number;
-            Show(spot.number);
-        }
+        if (!Idle()) Show(spot.number);
         break;
     case Part::Option:
         if (!Idle() && groupEnabled_) Pick(spot.number);
@@ -134,24 +131,12 @@ void RunModel::SecondClickOfDouble(Spot onTop, std::int64_t now) {
 
 void RunModel::Press(Spot focus, Key key, std::int64_t now) {
     if (key == Key::PageUp || key == Key::PageDown) {
-        const int next = stripCell_ + (key == Key::PageDown ? 1 : -1);
+        // They step from the question on display, wherever the strip's mark stands.
+        const int next = current_ + (key == Key::PageDown ? 1 : -1);
         if (!Idle() && next >= 1 && next <= kQuestions) Activate({Part::Cell, next}, now);
         return;
     }
     const bool press = key == Key::Space || key == Key::Return;
-    if (focus.part == Part::Cell && !Idle()) {
-        // The arrows, Home and End move the strip's mark, and the cell they reach becomes the one it
-        // counts from.
-        switch (key) {
-        case Key::Left:
-        case Key::Up: stripCell_ = std::max(1, focus.number - 1); break;
-        case Key::Right:
-        case Key::Down: stripCell_ = std::min(kQuestions, focus.number + 1); break;
-        case Key::Home: stripCell_ = 1; break;
-        case Key::End: stripCell_ = kQuestions; break;
-        default: break;
-        }
-    }
     switch (focus.part) {
     case Part::Cell:
     case Part::ResultButton:
@@ -189,7 +174,6 @@ void RunModel::Start(int variant, std::int64_t now) {
     correct_ = 0;
     start_ = now;
     timerRunning_ = true;
-    stripCell_ = 1;
     Show(1);
 }
 

@@ -112,10 +112,9 @@ private:
     int variant_ = 0;
     std::array<char, kQuestions> answers_{};
     std::array<bool, kQuestions> visited_{};
+    // The question on display; Page Down and Page Up, pressed anywhere while the test screen shows, click
+    // the cell after or before it.
     int current_ = 0;
-    // The cell the number strip counts from: the last one clicked or given the mark by the arrows. Page Down
-    // and Page Up, pressed anywhere while the test screen shows, click its neighbour.
-    int stripCell_ = 1;
     bool resultShown_ = false;
     int correct_ = 0;
     bool resultEnabled_ = false;

@@ -7,6 +7,9 @@
 #include "support/TestWindow.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace testdata;
 using vcl::operator""_ansi;
@@ -18,6 +21,7 @@ private slots:
     void windowComesUpWithTheChoiceOfVariant();
     void fontsStandInForTheClassicFace_data();
     void fontsStandInForTheClassicFace();
+    void withoutAnyCyrillicFontOneLineSaysSo();
     void firstActivationCreatesTheIdleStore();
     void laterActivationsLeaveTheStore_data();
     void laterActivationsLeaveTheStore();
@@ -90,6 +94,36 @@ void TestStartup::fontsStandInForTheClassicFace() {
     QCOMPARE(font.bold(), bold);
 }
 
+void TestStartup::withoutAnyCyrillicFontOneLineSaysSo() {
+    // The real program on a font configuration that holds no font at all.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile config(dir.filePath(QStringLiteral("fonts.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1/none</dir><cachedir>%1/cache</cachedir>"
+                                "</fontconfig>\n")
+                     .arg(dir.path())
+                     .toUtf8());
+    config.close();
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KOMPTEST_BINARY), {});
+    QVERIFY(program.waitForStarted());
+    QByteArray errors;
+    const QByteArray line = "komptest: no installed font has Cyrillic letters";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (errors += program.readAllStandardError()).contains('\n' + line) || errors.startsWith(line), 20000);
+    program.kill();
+    program.waitForFinished();
+    errors += program.readAllStandardError();
+    QCOMPARE(errors.count("komptest:"), 1);
+    QVERIFY2(
+        errors.contains(line + ", so the Russian text cannot be shown (the fonts-liberation package provides one)\n"),
+        errors.constData());
+}
+
 void TestStartup::firstActivationCreatesTheIdleStore() {
     TestWindow w;
     for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
@@ -133,6 +167,9 @@ void TestStartup::laterActivationsLeaveTheStore() {
 void TestStartup::resizingKeepsTheMainPanelCovering() {
     TestWindow w;
     w->showNormal();
+    // Restored, the window's frame takes the stored bounds; the user's resizes afterwards stand.
+    QTRY_COMPARE(w->frameGeometry(), QRect(192, 119, 747, 829));
+    QCOMPARE(w->Panel1->geometry(), w->rect());
     for (const QSize size : {QSize(747, 829), QSize(1100, 760), QSize(500, 400)}) {
         w->resize(size);
         QCOMPARE(w->Panel1->geometry(), QRect(QPoint(0, 0), size));

@@ -84,6 +84,8 @@ private slots:
     void lastUnvisitedQuestionEnablesBothButtons_data();
     void lastUnvisitedQuestionEnablesBothButtons();
     void keyboardPicksAnswersAsClicksDo();
+    void displayFocusesTheCheckedOption_data();
+    void displayFocusesTheCheckedOption();
     void keyboardOnlyCandidateReachesTheResult();
     void pageKeysMoveBetweenQuestions();
     void afterTheResultAnswersAreFrozen();
@@ -253,6 +255,28 @@ void TestTestRun::keyboardPicksAnswersAsClicksDo() {
     QCOMPARE(GivenAnswers->Strings(0).Bytes(), std::to_string(first));
 }
 
+void TestTestRun::displayFocusesTheCheckedOption_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addRow("none: the first") << 0;
+    for (int k = 1; k <= 4; ++k) QTest::addRow("option %d", k) << k;
+}
+
+void TestTestRun::displayFocusesTheCheckedOption() {
+    QFETCH(int, stored);
+    TestWindow w;
+    w.Start(3);
+    if (stored) w.Pick(stored);
+    w.Show(2);
+    w->RadioButton4->setFocus();
+    w.Show(1);
+    const int focused = stored ? stored : 1;
+    QCOMPARE(QApplication::focusWidget(), w->RadioButton(focused));
+    // Space on the focused option keeps a stored answer as it is and picks the first when there is none.
+    w.KeyToFocus(Qt::Key_Space);
+    QCOMPARE(w.CheckedOption(), focused);
+    QCOMPARE(GivenAnswers->Strings(0).Bytes(), std::to_string(focused));
+}
+
 void TestTestRun::keyboardOnlyCandidateReachesTheResult() {
     TestWindow w;
     w.Form()->Button2->setFocus();
@@ -300,6 +324,21 @@ void TestTestRun::pageKeysMoveBetweenQuestions() {
     // A click on a cell moves where the page keys go from.
     w.Show(5);
     w.KeyToFocus(Qt::Key_PageDown);
+    QCOMPARE(CurrentQuestion, 6);
+    // They step from the question shown, not from the strip's mark: Tab reaches the strip at cell 6, Right
+    // three times marks cell 9, and Page Down shows question 7; on the strip again, End marks the last
+    // cell, and Page Up shows question 6.
+    w.KeyToFocus(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->P(6));
+    for (int i = 0; i < 3; ++i) w.KeyToFocus(Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), w->P(9));
+    w.KeyToFocus(Qt::Key_PageDown);
+    QCOMPARE(CurrentQuestion, 7);
+    w.KeyToFocus(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->P(7));
+    w.KeyToFocus(Qt::Key_End);
+    QCOMPARE(QApplication::focusWidget(), w->P(QuestionCount));
+    w.KeyToFocus(Qt::Key_PageUp);
     QCOMPARE(CurrentQuestion, 6);
     // Once the test panel is gone, the keys do nothing.
     TestWindow::Click(w->Button5);

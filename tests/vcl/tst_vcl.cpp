@@ -12,7 +12,13 @@
 #include "vcl/SysUtils.h"
 
 #include <QElapsedTimer>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -74,8 +80,14 @@ private slots:
 
     void longTimeFormat_data();
     void longTimeFormat();
+    void longTimeFormatInEveryLocale_data();
+    void longTimeFormatInEveryLocale();
 
     void literalsAgreeWithTheCodec();
+    void russianLettersShowWhateverTheSubstitute_data();
+    void russianLettersShowWhateverTheSubstitute();
+    void charactersTheCodePageLacksBecomeQuestionMarks_data();
+    void charactersTheCodePageLacksBecomeQuestionMarks();
 
     void panelClick_data();
     void panelClick();
@@ -279,6 +291,13 @@ void TestVcl::longTimeFormat_data() {
     QTest::addRow("fraction dropped") << "ru_RU" << 753.7 << "00:12:33";
     QTest::addRow("a hair below a second rounds to it") << "ru_RU" << 753.9996 << "00:12:34";
     QTest::addRow("ru_RU 6 minutes") << "ru_RU" << 360.0 << "00:06:00";
+    QTest::addRow("be_BY: the comma before the zone goes") << "be_BY" << 2.0 << "00:00:02";
+    QTest::addRow("mn_MN: the brackets round the zone go") << "mn_MN" << 2.0 << "00:00:02";
+    QTest::addRow("es_ES: the brackets round the zone go") << "es_ES" << 754.0 << "0:12:34";
+    QTest::addRow("bg_BG: the hour mark is the format's own") << "bg_BG" << 2.0 << "0:00:02 ч.";
+    QTest::addRow("sq_AL: the comma after the marker goes") << "sq_AL" << 754.0 << "12:12:34 E PARADITES";
+    QTest::addRow("zh_CN: the zone in front goes") << "zh_CN" << 754.0 << "00:12:34";
+    QTest::addRow("negative: shown with its sign, not wrapped") << "ru_RU" << -30.0 << "-00:00:30";
 }
 
 void TestVcl::longTimeFormat() {
@@ -290,6 +309,47 @@ void TestVcl::longTimeFormat() {
     QCOMPARE(FormatTime(seconds / 86400.0, LongTimeFormat(l), l), expected);
 }
 
+void TestVcl::longTimeFormatInEveryLocale_data() {
+    QTest::addColumn<QLocale>("locale");
+    QSet<QString> seen;
+    for (const QLocale& l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        if (!seen.contains(l.bcp47Name())) {
+            seen.insert(l.bcp47Name());
+            QTest::addRow("%s", qPrintable(l.bcp47Name())) << l;
+        }
+    QVERIFY(seen.size() > 300);
+}
+
+void TestVcl::longTimeFormatInEveryLocale() {
+    QFETCH(QLocale, locale);
+    const QString format = LongTimeFormat(locale);
+    const QString text = FormatTime(754 / 86400.0, format, locale);
+    const QString why =
+        QStringLiteral("\"%1\" from \"%2\" gives \"%3\"").arg(locale.timeFormat(QLocale::LongFormat), format, text);
+    bool quoted = false;
+    bool twelveHour = false;
+    for (const QChar c : format) {
+        if (c == u'\'') quoted = !quoted;
+        QVERIFY2(quoted || c != u't', qPrintable(why));
+        if (!quoted && (c == u'a' || c == u'A')) twelveHour = true;
+    }
+    // Nothing is left of the zone: no empty brackets, no separator at either end.
+    QString bare = text;
+    bare.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const char* empty : {"()", "[]", "{}"}) QVERIFY2(!bare.contains(QLatin1String(empty)), qPrintable(why));
+    QVERIFY2(!text.isEmpty(), qPrintable(why));
+    for (const QChar end : {text.front(), text.back()})
+        QVERIFY2(!end.isSpace() && end != u',' && end != u';', qPrintable(why));
+    // 0:12:34 reads as a time of day: the hour (12 on a 12-hour clock, with the morning marker), then the
+    // minutes, then the seconds, in the locale's digits.
+    const qsizetype hour = text.indexOf(locale.toString(twelveHour ? 12 : 0));
+    QVERIFY2(hour >= 0, qPrintable(why));
+    const qsizetype minutes = text.indexOf(locale.toString(12), hour + 1);
+    QVERIFY2(minutes > hour, qPrintable(why));
+    QVERIFY2(text.indexOf(locale.toString(34), minutes + 2) > minutes, qPrintable(why));
+    if (twelveHour) QVERIFY2(text.contains(locale.amText(), Qt::CaseInsensitive), qPrintable(why));
+}
+
 void TestVcl::literalsAgreeWithTheCodec() {
     const char* utf8 = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя 0123 (),-.:;";
     const AnsiString literal = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя 0123 (),-.:;"_ansi;
@@ -297,6 +357,55 @@ void TestVcl::literalsAgreeWithTheCodec() {
     QCOMPARE(ToQString(literal), QString::fromUtf8(utf8));
     QCOMPARE(literal.Length(), QString::fromUtf8(utf8).size());  // one byte per character
     QVERIFY(!RepresentableInAnsi(QStringLiteral("日本")));
+}
+
+void TestVcl::russianLettersShowWhateverTheSubstitute_data() {
+    QTest::addColumn<QString>("substitute");
+    QTest::addColumn<bool>("mergingOff");
+    QTest::addColumn<int>("pixels");
+    // Different sizes, so that no font made for one row is reused for the other.
+    QTest::addRow("Liberation Sans covers Cyrillic") << "Liberation Sans" << true << 21;
+    QTest::addRow("a face without Cyrillic") << "DejaVu Math TeX Gyre" << false << 23;
+}
+
+void TestVcl::russianLettersShowWhateverTheSubstitute() {
+    QFETCH(QString, substitute);
+    QFETCH(bool, mergingOff);
+    QFETCH(int, pixels);
+    struct Restore {
+        ~Restore() { RegisterFontSubstitutes(); }
+    } restore;
+    RegisterFontSubstitutes(substitute);
+    const QFont font = MakeFont({pixels, false});
+    QCOMPARE(QFontInfo(font).family(), substitute);
+    QCOMPARE(bool(font.styleStrategy() & QFont::NoFontMerging), mergingOff);
+    // Every letter has a glyph (glyph 0 is the empty box of a face that lacks the letter).
+    QTextLayout layout(QStringLiteral("Время работы  Ёё"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (const quint32 index : run.glyphIndexes()) {
+            QVERIFY2(index != 0, qPrintable(run.rawFont().familyName()));
+            ++glyphs;
+        }
+    QCOMPARE(glyphs, 16);
+}
+
+void TestVcl::charactersTheCodePageLacksBecomeQuestionMarks_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("Korean time of day") << QStringLiteral("오전 12시 12분 34초") << QByteArray("?? 12? 12? 34?");
+    QTest::addRow("held ones beside lacking ones") << QStringLiteral("Ж€日ё") << QByteArray("\xC6\x88?\xB8");
+    QTest::addRow("outside the BMP: one character") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
+    QTest::addRow("the control character itself stays") << QStringLiteral("\x1A") << QByteArray("\x1A");
+}
+
+void TestVcl::charactersTheCodePageLacksBecomeQuestionMarks() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(QByteArray::fromStdString(ToAnsi(text).Bytes()), bytes);
 }
 
 void TestVcl::panelClick_data() {

@@ -4,9 +4,10 @@
 """A candidate at the real komptest binary: xdotool moves the pointer and types, the accessibility tree
 (AT-SPI) tells what the window shows. Every wait polls for a condition with a deadline.
 
-    real_candidate.py time-limit|midnight|close KOMPTEST
+    real_candidate.py time-limit|midnight|close|clock-step|kiosk KOMPTEST
 
-Run by x11-session.sh --a11y, which provides Xvfb, openbox and the accessibility bus.
+Run by x11-session.sh --a11y, which provides Xvfb, openbox and the accessibility bus (kiosk: with
+--no-wm, no window manager).
 """
 
 import os
@@ -14,6 +15,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -51,14 +53,16 @@ def pointer():
 
 
 class Program:
-    """komptest under libfaketime, and its accessibility tree."""
+    """komptest under libfaketime, and its accessibility tree. With clock None libfaketime comes from the
+    environment given, as in the clock-step case."""
 
-    def __init__(self, binary, clock):
-        environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_TIME="")
+    def __init__(self, binary, clock, extra_environment=None):
+        environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_TIME="", **(extra_environment or {}))
         # libfaketime is preloaded ahead of the sanitizer runtime of an instrumented build.
         environment["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
         self.launched = time.monotonic()
-        self.process = subprocess.Popen(["faketime", "-f", clock, binary], env=environment)
+        command = [binary] if clock is None else ["faketime", "-f", clock, binary]
+        self.process = subprocess.Popen(command, env=environment)
         self.app = wait_for("komptest in the accessibility tree", self._find_app, 30)
         self.seen = time.monotonic()
         self.pid = self.app.get_process_id()
@@ -67,7 +71,7 @@ class Program:
         # faketime runs the program as its child.
         for app in pyatspi.Registry.getDesktop(0):
             try:
-                if app is not None and app.name == "komptest" and self._parent_of(app.get_process_id()) == self.process.pid:
+                if app is not None and app.name == "komptest" and self.process.pid in (app.get_process_id(), self._parent_of(app.get_process_id())):
                     return app
             except Exception:
                 pass
@@ -224,13 +228,14 @@ def time_limit(binary):
 def midnight(binary):
     """A test started just before midnight and scored after it shows a short, positive elapsed time."""
     rate = 20
-    # The faked clock began no later than our launch: the start fell before midnight if it came within 60
-    # fake seconds of the launch. A machine too busy for that gets another launch or two.
+    # The faked clock began no later than our launch: the start fell before midnight if it came within 120
+    # fake seconds (6 s) of the launch, which a loaded machine running sanitized builds needs. A machine too
+    # busy even for that gets another launch or two.
     for attempt in range(1, 4):
-        program = Program(binary, "@2026-12-21 23:59:00 x20")
+        program = Program(binary, "@2026-12-21 23:58:00 x20")
         started = program.start(2)
         print(f"launch {attempt}: started {started - program.launched:.1f} s after launch")
-        if rate * (started - program.launched) < 55:
+        if rate * (started - program.launched) < 115:
             break
         program.close_window()
         program.kill()
@@ -243,7 +248,7 @@ def midnight(binary):
             text = wait_for(f"question {n}", lambda previous=text: (t := program.question_text()) != previous and t, 10)
         result = wait_for("Результат enabled", lambda: (b := program.find(pyatspi.ROLE_PUSH_BUTTON, "Результат")) and program.sensitive(b) and b, 10)
         # The program's clock started no earlier than it appeared: wait until it is past midnight for sure.
-        wait_for("midnight", lambda: rate * (time.monotonic() - program.seen) > 75, 10)
+        wait_for("midnight", lambda: rate * (time.monotonic() - program.seen) > 135, 10)
         program.click(result)
         shown = wait_for("the result", lambda: program.label(TIME_PREFIX), 10)
         bound = rate * (time.monotonic() - program.launched)
@@ -273,10 +278,74 @@ def close(binary):
         program.kill()
 
 
+def clock_step(binary):
+    """The wall clock is stepped an hour on during a test, the monotonic clock runs on: the elapsed time
+    shown is the true one, counted on the clock the timers run on."""
+    with tempfile.NamedTemporaryFile("w", prefix="komptest-clock.", suffix=".rc") as stamp:
+        stamp.write("+0\n")
+        stamp.flush()
+        program = Program(binary, None, {
+            "LD_PRELOAD": "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+            "FAKETIME_TIMESTAMP_FILE": stamp.name, "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+        try:
+            started = program.start(1)
+            text = program.question_text()
+            for n in range(2, 25):
+                program.click(program.cell(n))
+                text = wait_for(f"question {n}", lambda previous=text: (t := program.question_text()) != previous and t, 10)
+            result = wait_for("Результат enabled", lambda: (b := program.find(pyatspi.ROLE_PUSH_BUTTON, "Результат")) and program.sensitive(b) and b, 10)
+            with open(stamp.name, "w") as step:
+                step.write("+3600\n")
+            program.click(result)
+            shown = wait_for("the result", lambda: program.label(TIME_PREFIX), 10)
+            bound = time.monotonic() - started + 2
+            seconds = elapsed_seconds(shown)
+            print(f"elapsed with the wall clock stepped an hour on: {shown!r} ({seconds} s; at most {bound:.0f} s passed)")
+            if not 0 <= seconds <= bound:
+                raise Broken(f"the elapsed time {shown!r} is not the true time of a test shorter than {bound:.0f} s")
+            program.end()
+        finally:
+            program.kill()
+
+
+def kiosk(binary):
+    """No window manager, as in an exam kiosk: the window covers the screen and has the keyboard from the
+    start, so Space on the focused Вариант 1 starts a test without any click."""
+    program = Program(binary, None)
+    try:
+        window = wait_for("the window mapped", program.x_window, 30)
+        screen = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True, check=True,
+                                timeout=10).stdout.split()
+
+        def geometry():
+            out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
+                                 text=True, check=True, timeout=10).stdout
+            place = dict(line.split("=", 1) for line in out.split())
+            return [place["X"], place["Y"], place["WIDTH"], place["HEIGHT"]]
+
+        try:
+            wait_for("the window covering the screen", lambda: geometry() == ["0", "0", *screen], 10)
+        except Broken:
+            raise Broken(f"the window lies at {geometry()} on a screen of {screen}")
+
+        def focused():
+            out = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=10).stdout
+            return out.strip() == window
+
+        wait_for("the keyboard focus on the window", focused, 10)
+        button = wait_for("Вариант 1 focused", lambda: (b := program.find(pyatspi.ROLE_PUSH_BUTTON, "Вариант 1")) and b.getState().contains(pyatspi.STATE_FOCUSED) and b, 10)
+        xdotool("key", "space")
+        wait_for("the test panel after Space", lambda: program.showing(program.cell(1)), 10)
+        print(f"kiosk: window {geometry()} on a screen of {screen}, focused; Space on {button.name!r} started a test")
+    finally:
+        program.kill()
+
+
 def main():
     case, binary = sys.argv[1], sys.argv[2]
     try:
-        {"time-limit": time_limit, "midnight": midnight, "close": close}[case](binary)
+        {"time-limit": time_limit, "midnight": midnight, "close": close, "clock-step": clock_step,
+         "kiosk": kiosk}[case](binary)
     except Broken as broken:
         print(f"FAIL {case}: {broken}", file=sys.stderr)
         return 1

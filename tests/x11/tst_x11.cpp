@@ -105,6 +105,7 @@ class TestX11 : public QObject {
 
 private slots:
     void startsMaximizedWithItsCaption();
+    void normalBoundsAreTheFramesBounds();
     void mouseCandidateTakesAWholeTest();
     void keyboardCandidateTakesAWholeTest();
 };
@@ -136,6 +137,43 @@ void TestX11::startsMaximizedWithItsCaption() {
     // Maximized on this 1280 x 1024 screen, the whole test screen fits in the client area.
     QVERIFY2(w->width() >= 1006 && w->height() >= 700,
              qPrintable(QStringLiteral("%1 x %2").arg(w->width()).arg(w->height())));
+}
+
+void TestX11::normalBoundsAreTheFramesBounds() {
+    vcl::Application->CreateForm(BForm1);
+    BForm1->SetWindowState(vcl::wsNormal);
+    BForm1->ShowInState();
+    const WId id = BForm1->winId();
+    // The frame as the window manager announces it (left, right, top, bottom) and the client window's place
+    // on the screen as the X server has it.
+    const auto extents = [&] {
+        const QStringList parts = Property(id, "_NET_FRAME_EXTENTS").split(QStringLiteral(", "));
+        return parts.size() == 4 ? QMargins(parts[0].toInt(), parts[2].toInt(), parts[1].toInt(), parts[3].toInt())
+                                 : QMargins();
+    };
+    const auto client = [&] {
+        const auto out = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+        QRect place;
+        for (const QString& line : QString::fromUtf8(out.value_or(QByteArray())).split(u'\n')) {
+            const QString value = line.section(u':', 1).trimmed();
+            if (line.contains(QStringLiteral("Absolute upper-left X"))) place.moveLeft(value.toInt());
+            if (line.contains(QStringLiteral("Absolute upper-left Y"))) place.moveTop(value.toInt());
+            if (line.trimmed().startsWith(QStringLiteral("Width"))) place.setWidth(value.toInt());
+            if (line.trimmed().startsWith(QStringLiteral("Height"))) place.setHeight(value.toInt());
+        }
+        return place;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!extents().isNull(), kWait);
+    const QMargins frame = extents();
+    const QRect outer(192, 119, 747, 829);
+    QTRY_COMPARE_WITH_TIMEOUT(client(), outer - frame, kWait);
+    QCOMPARE(BForm1->frameGeometry(), outer);
+    QCOMPARE(BForm1->Panel1->size(), (outer - frame).size());
+    BForm1->Close();
+    delete BForm1;
+    BForm1 = nullptr;
+    testdata::ReleaseTestLists();
+    testdata::AnswerSheetButtons = {};
 }
 
 void TestX11::mouseCandidateTakesAWholeTest() {

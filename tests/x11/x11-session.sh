@@ -3,18 +3,24 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command in a desktop session of its own: a new Xvfb (-noreset, on a free display number it picks
 # itself), openbox as the window manager and a private D-Bus session bus; with --a11y Qt programs also
-# publish their accessibility tree on it. Everything it starts goes when the command ends, fails or this
-# script is killed.
+# publish their accessibility tree on it; with --no-wm no window manager runs, as in an exam kiosk where
+# the program is the display's only client. Everything it starts goes when the command ends, fails or
+# this script is killed.
 #
-#   x11-session.sh [--a11y] command [args...]
+#   x11-session.sh [--no-wm] [--a11y] command [args...]
 set -euo pipefail
 
 a11y=false
-if [ "${1:-}" = "--a11y" ]; then
-  a11y=true
+wm=true
+while [ $# -ge 1 ]; do
+  case "$1" in
+    --a11y) a11y=true ;;
+    --no-wm) wm=false ;;
+    *) break ;;
+  esac
   shift
-fi
-[ $# -ge 1 ] || { echo "usage: $0 [--a11y] command [args...]" >&2; exit 2; }
+done
+[ $# -ge 1 ] || { echo "usage: $0 [--no-wm] [--a11y] command [args...]" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/komptest-x11.XXXXXX")
 xvfb_pid=""
@@ -60,15 +66,17 @@ export DISPLAY=":$display"
 # openbox announces itself on the root window early, but manages windows only once it has loaded its
 # theme and published its client list: a window mapped before then stays unmapped, so wait for the list
 # (several sessions starting together on a loaded machine can take seconds).
-HOME="$work" "${orphan_guard[@]}" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_ready() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 600); do
-  wm_ready && break
-  kill -0 "$wm_pid" 2>/dev/null || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
-  sleep 0.05
-done
-wm_ready || { echo "openbox did not come up" >&2; exit 1; }
+if $wm; then
+  HOME="$work" "${orphan_guard[@]}" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  wm_ready() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'; }
+  for _ in $(seq 600); do
+    wm_ready && break
+    kill -0 "$wm_pid" 2>/dev/null || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+    sleep 0.05
+  done
+  wm_ready || { echo "openbox did not come up" >&2; exit 1; }
+fi
 
 # The program under test draws on this display, whatever the test environment chose otherwise.
 export QT_QPA_PLATFORM=xcb

@@ -1,0 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// What the window system beneath the application does for its windows.
+
+namespace vcl {
+
+// False only on an X display where no window manager runs (an exam kiosk that starts the program alone):
+// nothing there maximizes, places or activates a window but the program itself. True on every other
+// platform, where something always manages the windows.
+bool WindowManagerRuns();
+
+}  // namespace vcl
