@@ -2,9 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The komptest developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window of a process as the window manager sees it: waits until the window manager manages a
-# top-level window of process PID and prints its id. With --close it then asks the window manager to
-# close that window, as its close button does, and waits until the process has ended (the exit code is
-# for its parent to collect). Fails after TIMEOUT seconds (default 10; 0 looks once), or at once if the
+# top-level window of process PID and has mapped it, and prints its id. With --close it then asks the
+# window manager to close that window, as its close button does, and waits until the process has ended
+# (the exit code is for its parent to collect). Fails after TIMEOUT seconds (default 10; 0 looks once), or at once if the
 # process ends first. Runs inside an x11-session.sh session, or any display with an EWMH window manager.
 #
 #   x11-window.sh [--close] PID [TIMEOUT]
@@ -26,9 +26,13 @@ running() {
   state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1) || return 1
   [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
 }
-# The window manager's client list, with the process id each client announces (_NET_WM_PID).
+# The window manager's client list, with the process id each client announces (_NET_WM_PID): the first
+# window of the process on it that is also on the screen.
 managed_window() {
-  wmctrl -lp 2>/dev/null | awk -v pid="$pid" '$3 == pid { print $1; exit }'
+  local id
+  for id in $(wmctrl -lp 2>/dev/null | awk -v pid="$pid" '$3 == pid { print $1 }'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && { echo "$id"; return; }
+  done
 }
 
 window=""
