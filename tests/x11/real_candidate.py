@@ -227,13 +227,13 @@ def time_limit(binary):
 def midnight(binary):
     """A test started just before midnight and scored after it shows a short, positive elapsed time."""
     rate = 20
-    # The faked clock began no later than our launch: the start fell before midnight if it came within 60
+    # The faked clock began no later than our launch: the start fell before midnight if it came within 120
     # fake seconds of the launch. A machine too busy for that gets another launch or two.
     for attempt in range(1, 4):
-        program = Program(binary, "@2026-12-21 23:59:00 x20")
+        program = Program(binary, "@2026-12-21 23:58:00 x20")
         started = program.start(2)
         print(f"launch {attempt}: started {started - program.launched:.1f} s after launch")
-        if rate * (started - program.launched) < 55:
+        if rate * (started - program.launched) < 115:
             break
         program.close_window()
         program.kill()
@@ -246,7 +246,7 @@ def midnight(binary):
             text = wait_for(f"question {n}", lambda previous=text: (t := program.question_text()) != previous and t, 10)
         result = wait_for("Результат enabled", lambda: (b := program.find(pyatspi.ROLE_PUSH_BUTTON, "Результат")) and program.sensitive(b) and b, 10)
         # The program's clock started no earlier than it appeared: wait until it is past midnight for sure.
-        wait_for("midnight", lambda: rate * (time.monotonic() - program.seen) > 75, 10)
+        wait_for("midnight", lambda: rate * (time.monotonic() - program.seen) > 135, 10)
         program.click(result)
         shown = wait_for("the result", lambda: program.label(TIME_PREFIX), 10)
         bound = rate * (time.monotonic() - program.launched)
