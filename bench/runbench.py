@@ -18,7 +18,6 @@ import statistics
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
 # Button1, and a point of cell P1, in the window's client area, as the program lays them out after its first
@@ -36,44 +35,36 @@ def log(message):
     print(message, flush=True)
 
 
-class XSession:
-    """Xvfb (-noreset) with openbox: the program needs a window manager to be maximized and activated."""
+HERE = os.path.dirname(os.path.abspath(__file__))
+X11 = os.path.join(HERE, "..", "tests", "x11")
 
-    def __init__(self, size="1280x1024x24"):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size, "-noreset", "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Fault("Xvfb did not start")
-        self.display = ":" + number
-        self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="komptest-xdg-"))
+
+class XSession:
+    """A desktop session of its own (tests/x11/x11-session.sh: Xvfb -noreset, openbox, a D-Bus session bus),
+    held open until close(). The program needs a window manager to be maximized and activated."""
+
+    def __init__(self):
+        # The session's command reports its environment and then waits for its input to close.
+        report = 'printf "%s\\n" "$DISPLAY" "$XDG_RUNTIME_DIR" "$DBUS_SESSION_BUS_ADDRESS"; exec cat >/dev/null'
+        self.session = subprocess.Popen([os.path.join(X11, "x11-session.sh"), "sh", "-c", report],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        lines = [self.session.stdout.readline().strip() for _ in range(3)]
+        if not lines[0]:
+            self.session.wait()
+            raise Fault("the X session did not start")
+        self.display = lines[0]
+        self.env = dict(os.environ, DISPLAY=lines[0], XDG_RUNTIME_DIR=lines[1], DBUS_SESSION_BUS_ADDRESS=lines[2])
+        # Both programs pick their platform as on a desktop.
         self.env.pop("QT_QPA_PLATFORM", None)
-        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            # openbox manages windows once it has published its client list, not when it first announces itself.
-            probe = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=self.env,
-                                   capture_output=True, text=True)
-            if "window id" in probe.stdout:
-                return
-            time.sleep(0.05)
-        raise Fault("openbox did not come up")
+        self.env.pop("WAYLAND_DISPLAY", None)
 
     def close(self):
-        for process in (self.wm, self.xvfb):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-        shutil.rmtree(self.env["XDG_RUNTIME_DIR"], ignore_errors=True)
+        self.session.stdin.close()
+        try:
+            self.session.wait(15)
+        except subprocess.TimeoutExpired:
+            self.session.terminate()
+            self.session.wait()
 
 
 def verdict(ok):
@@ -160,15 +151,23 @@ def activity(before, after):
 
 
 def visible_window(x, pid, timeout=15):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=x.env,
-                             capture_output=True, text=True)
-        ids = out.stdout.split()
-        if ids:
-            return ids[-1]
-        time.sleep(0.05)
-    raise Fault(f"no window of process {pid}")
+    """The window of a process once the window manager manages it."""
+    out = subprocess.run([os.path.join(X11, "x11-window.sh"), str(pid), str(timeout)], env=x.env,
+                         capture_output=True, text=True, timeout=timeout + 10)
+    if out.returncode != 0:
+        raise Fault(out.stderr.strip())
+    return out.stdout.strip()
+
+
+def close_window(x, process):
+    """Closes the window through the window manager, as its close button does; a clean end is exit code 0."""
+    out = subprocess.run([os.path.join(X11, "x11-window.sh"), "--close", str(process.pid), "10"], env=x.env,
+                         capture_output=True, text=True, timeout=30)
+    if out.returncode != 0:
+        raise Fault(out.stderr.strip())
+    code = process.wait(10)
+    if code != 0:
+        raise Fault(f"{process.args[0]} ended with exit code {code} when its window was closed")
 
 
 def pixel(x, window, point):
@@ -220,10 +219,13 @@ def idle(x, build, seconds, results):
         if pixel(x, window, CELL1_POINT) != LIME:
             raise Fault("the click on Button1 did not start a test (cell 1 is not lime)")
         sample("in a running test")
+        for process in (ours, ref):
+            close_window(x, process)
     finally:
         for process in (ours, ref):
-            process.terminate()
-            process.wait(10)
+            if process.poll() is None:
+                process.kill()
+                process.wait(10)
 
 
 # --------------------------------------------------------------------------------------------------- day

@@ -20,6 +20,9 @@ import time
 
 import pyatspi
 
+# Finds the window of a process, and closes it, through the window manager.
+WINDOW_HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "x11-window.sh")
+
 SCORE_PREFIX = "Результат "
 TIME_PREFIX = "Время работы  "
 
@@ -139,11 +142,9 @@ class Program:
         return text.getText(0, text.characterCount)
 
     def x_window(self):
-        """The program's top-level window once it is mapped, by the process id it announces."""
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid)],
-                               capture_output=True, text=True, timeout=10)
-        ids = found.stdout.split()
-        return ids[0] if ids else None
+        """The program's top-level window once the window manager manages it, by the process id it announces."""
+        found = subprocess.run([WINDOW_HELPER, str(self.pid), "0"], capture_output=True, text=True, timeout=10)
+        return found.stdout.strip() if found.returncode == 0 else None
 
     def start(self, variant):
         """Clicks a variant button once the window is up, active and in its final place."""
@@ -167,8 +168,10 @@ class Program:
 
     def close_window(self):
         """Asks the window manager to close the window, as its close button does; the program's exit code."""
-        window = wait_for("the window mapped", self.x_window, 10)
-        subprocess.run(["wmctrl", "-i", "-c", window], check=True, timeout=10)
+        closed = subprocess.run([WINDOW_HELPER, "--close", str(self.pid), "10"], capture_output=True, text=True,
+                                timeout=30)
+        if closed.returncode != 0:
+            raise Broken(closed.stderr.strip() or "the window could not be closed")
         try:
             return self.process.wait(10)
         except subprocess.TimeoutExpired:
