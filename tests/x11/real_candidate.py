@@ -146,6 +146,14 @@ class Program:
         found = subprocess.run([WINDOW_HELPER, str(self.pid), "0"], capture_output=True, text=True, timeout=10)
         return found.stdout.strip() if found.returncode == 0 else None
 
+    def unmanaged_x_window(self):
+        """The program's top-level window where no window manager runs (so no client list): the viewable
+        window of the process found by walking the window tree."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid)],
+                               capture_output=True, text=True, timeout=10)
+        ids = found.stdout.split()
+        return ids[0] if ids else None
+
     def start(self, variant):
         """Clicks a variant button once the window is up, active and in its final place."""
         # Not Qt's own idea of the active window: under the sped-up clock its short focus timers can
@@ -318,7 +326,7 @@ def kiosk(binary):
     start, so Space on the focused Вариант 1 starts a test without any click."""
     program = Program(binary, None)
     try:
-        window = wait_for("the window mapped", program.x_window, 30)
+        window = wait_for("the window mapped", program.unmanaged_x_window, 30)
         screen = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True, check=True,
                                 timeout=10).stdout.split()
 
