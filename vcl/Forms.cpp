@@ -6,9 +6,12 @@
 #include "vcl/Accessibility.h"
 
 #include "vcl/ExtCtrls.h"
+#include "vcl/Reach.h"
 
 #include <QCloseEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace vcl {
 
@@ -94,6 +97,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
     RegisterFontSubstitutes();
     RegisterAccessibleControls();
+    KeepFocusOnSeenControls();
+    // Every text of the program is Russian: so are the ones Qt itself shows (a text box's context menu).
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
 }
 
 TApplication::~TApplication() {
@@ -156,6 +164,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     if (activeForm_ == nullptr && IsUserInput(event->type()) && receiver->isWidgetType()) {
         if (auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(receiver)->window())) FormActivated(form);
     }
+    if (IsInputForUnseenControl(receiver, event)) return true;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
