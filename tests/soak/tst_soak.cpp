@@ -925,11 +925,12 @@ QString Soak::CheckState() const {
     if (!w_.Messages().isEmpty())
         return QStringLiteral("an error message was shown: ") + w_.Messages().join(QStringLiteral(" | "));
     if (!g_warnings.isEmpty()) return QStringLiteral("Qt warned: ") + g_warnings.join(QStringLiteral(" | "));
+    if (QString difference = Snapshot::Difference(Observed(), Expected()); !difference.isEmpty()) return difference;
     // The focus rests only on what the candidate sees (a window in the background has none).
     if (const QWidget* focus = QApplication::focusWidget();
         focus && (!focus->isVisible() || !model_.Seen(Identify(focus))))
         return QStringLiteral("the focus is on %1, which the candidate cannot see").arg(focus->objectName());
-    return Snapshot::Difference(Observed(), Expected());
+    return {};
 }
 
 }  // namespace
