@@ -5,6 +5,8 @@
 
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/Reach.h"
+#include "vcl/StdCtrls.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,6 +14,56 @@
 namespace vcl {
 
 namespace {
+
+// Controls the user cannot see (hidden, or covered whole by another) take no action.
+// What an assistive technology learns of such a control is what the user sees: nothing shown, nothing
+// to focus.
+void ReportWhatTheUserSees(QAccessible::State& state, const QWidget* control) {
+    if (SeenByUser(control)) return;
+    state.invisible = true;
+    state.focusable = false;
+    state.focused = false;
+}
+
+// A push button or a radio button, described as Qt describes it; one the user cannot see offers no
+// action and takes none (Qt's own would press a hidden button or take the focus to a covered one).
+class TButtonAccessible : public QAccessibleWidget {
+public:
+    TButtonAccessible(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty()) text = Button()->text();
+        return text;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = Button()->isCheckable();
+        state.checked = Button()->isChecked();
+        state.pressed = !Button()->isChecked() && Button()->isDown();
+        ReportWhatTheUserSees(state, widget());
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        if (!SeenByUser(widget())) return {};
+        QStringList names;
+        if (widget()->isEnabled()) names << (Button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override {
+        if (!SeenByUser(widget()) || !widget()->isEnabled()) return;
+        if (name == pressAction() || name == toggleAction())
+            Button()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
 
 // A panel with a click event is a push button a screen reader can press; one marked visited says so.
 class TPanelAccessible : public QAccessibleWidget {
@@ -23,16 +75,19 @@ public:
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.traversed = Panel()->Visited();
+        ReportWhatTheUserSees(state, Panel());
         return state;
     }
 
     QStringList actionNames() const override {
+        if (!SeenByUser(Panel())) return {};
         QStringList names = QAccessibleWidget::actionNames();
         if (Panel()->OnClick) names.prepend(pressAction());
         return names;
     }
 
     void doAction(const QString& name) override {
+        if (!SeenByUser(Panel())) return;
         if (name == pressAction() && Panel()->OnClick) {
             if (Panel()->isEnabled()) Panel()->Click();
             return;
@@ -48,6 +103,9 @@ private:
 // name: tell them apart by type.
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* panel = dynamic_cast<TPanel*>(object)) return new TPanelAccessible(panel);
+    if (auto* button = dynamic_cast<TButton*>(object)) return new TButtonAccessible(button, QAccessible::Button);
+    if (auto* radio = dynamic_cast<TRadioButton*>(object))
+        return new TButtonAccessible(radio, QAccessible::RadioButton);
     if (auto* form = dynamic_cast<TForm*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
     return nullptr;
 }

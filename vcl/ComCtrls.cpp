@@ -5,6 +5,7 @@
 
 #include "vcl/Classes.h"
 
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,6 +23,14 @@ TRichEdit::TRichEdit(QWidget* parent) : TControlOf(parent) {
     setUndoRedoEnabled(false);
     setFrameShape(QFrame::Box);
     setLineWidth(1);
+}
+
+bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }
+
+void TRichEdit::insertFromMimeData(const QMimeData* source) {
+    // Qt 6.4's own insertion crashes on the data of an empty X clipboard (one with no formats at all).
+    if (!canInsertFromMimeData(source)) return;
+    insertPlainText(source->text());
 }
 
 void TRichEditLines::Clear() { edit_->clear(); }

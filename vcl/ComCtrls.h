@@ -26,11 +26,16 @@ private:
     TRichEdit* edit_;
 };
 
-// Editable, words wrapped, a vertical scroll bar only when the text needs it; Tab moves the focus on.
+// Editable, words wrapped, a vertical scroll bar only when the text needs it; Tab moves the focus on. A
+// paste inserts plain text, and a paste of nothing (an empty clipboard or selection) inserts nothing.
 class TRichEdit : public TControlOf<QTextEdit> {
 public:
     explicit TRichEdit(QWidget* parent);
     TRichEditLines* const Lines = &lines_;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     TRichEditLines lines_{this};

@@ -6,11 +6,14 @@
 #include "vcl/Accessibility.h"
 
 #include "vcl/ExtCtrls.h"
+#include "vcl/Reach.h"
 #include "vcl/WindowSystem.h"
 
 #include <QCloseEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTranslator>
 #include <QWindow>
 
 #include <algorithm>
@@ -129,6 +132,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
     RegisterFontSubstitutes();
     RegisterAccessibleControls();
+    KeepFocusOnSeenControls();
+    // Every text of the program is Russian: so are the ones Qt itself shows (a text box's context menu).
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
 }
 
 TApplication::~TApplication() {
@@ -190,6 +198,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     if (activeForm_ == nullptr && IsUserInput(event->type()) && receiver->isWidgetType()) {
         if (auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(receiver)->window())) FormActivated(form);
     }
+    if (IsInputForUnseenControl(receiver, event)) return true;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {

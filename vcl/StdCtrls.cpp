@@ -41,8 +41,11 @@ void TButton::CaptionChanged(const QString& caption) {
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        click();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // One press is one click: a held key's repeats press nothing, not even the control that takes
+        // the focus after the first click.
+        if (!event->isAutoRepeat()) click();
         return;
     }
     TControlOf::keyPressEvent(event);

@@ -24,7 +24,7 @@ protected:
     void CaptionChanged(const QString& caption) override;
 };
 
-// A push button; Space, Return and Enter press it when it has the focus.
+// A push button; Space, Return and Enter press it when it has the focus, once however long the key is held.
 class TButton : public TControlOf<QPushButton> {
 public:
     explicit TButton(QWidget* parent);

@@ -44,11 +44,57 @@ QString Describe(Spot spot) {
     return {};
 }
 
-QString Describe(Key key) {
-    static const char* const names[] = {"Tab", "Shift+Tab", "Space", "Return", "Left",    "Right",
-                                        "Up",  "Down",      "Home",  "End",    "Page Up", "Page Down"};
-    return QString::fromLatin1(names[static_cast<int>(key)]);
+namespace {
+
+constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
+constexpr KeyRow kKeys[] = {
+    {Key::Tab, Qt::Key_Tab, kNone, "Tab", 120},
+    {Key::Backtab, Qt::Key_Tab, Qt::ShiftModifier, "Shift+Tab", 70},
+    {Key::Space, Qt::Key_Space, kNone, "Space", 190},
+    {Key::Return, Qt::Key_Return, kNone, "Return", 70},
+    {Key::Left, Qt::Key_Left, kNone, "Left", 60},
+    {Key::Right, Qt::Key_Right, kNone, "Right", 75},
+    {Key::Up, Qt::Key_Up, kNone, "Up", 60},
+    {Key::Down, Qt::Key_Down, kNone, "Down", 75},
+    {Key::Home, Qt::Key_Home, kNone, "Home", 35},
+    {Key::End, Qt::Key_End, kNone, "End", 35},
+    {Key::PageUp, Qt::Key_PageUp, kNone, "Page Up", 30},
+    {Key::PageDown, Qt::Key_PageDown, kNone, "Page Down", 45},
+    {Key::Letter, Qt::Key_A, kNone, "a", 15},
+    {Key::Delete, Qt::Key_Delete, kNone, "Delete", 8},
+    {Key::Backspace, Qt::Key_Backspace, kNone, "Backspace", 8},
+    {Key::SelectAll, Qt::Key_A, Qt::ControlModifier, "Ctrl+A", 12},
+    {Key::Copy, Qt::Key_C, Qt::ControlModifier, "Ctrl+C", 10},
+    {Key::Cut, Qt::Key_X, Qt::ControlModifier, "Ctrl+X", 10},
+    {Key::Paste, Qt::Key_V, Qt::ControlModifier, "Ctrl+V", 15},
+    {Key::Undo, Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z", 5},
+    {Key::Redo, Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y", 5},
+    {Key::ShiftInsert, Qt::Key_Insert, Qt::ShiftModifier, "Shift+Insert", 12},
+    {Key::ShiftDelete, Qt::Key_Delete, Qt::ShiftModifier, "Shift+Delete", 8},
+    {Key::Escape, Qt::Key_Escape, kNone, "Escape", 10},
+    {Key::Menu, Qt::Key_Menu, kNone, "Menu", 12},
+};
+
+// Every key has exactly one row, whatever the order of the rows or of the enum.
+constexpr bool EveryKeyOnce() {
+    for (int k = 0; k <= static_cast<int>(Key::Menu); ++k) {
+        int rows = 0;
+        for (const KeyRow& row : kKeys) rows += static_cast<int>(row.key) == k;
+        if (rows != 1) return false;
+    }
+    return std::size(kKeys) == static_cast<size_t>(Key::Menu) + 1;
 }
+static_assert(EveryKeyOnce(), "one row per key");
+
+}  // namespace
+
+std::span<const KeyRow> Keys() { return kKeys; }
+
+const KeyRow& Row(Key key) {
+    return *std::find_if(std::begin(kKeys), std::end(kKeys), [key](const KeyRow& row) { return row.key == key; });
+}
+
+QString Describe(Key key) { return QString::fromLatin1(Row(key).name); }
 
 QRect Layout::TestPanel() const { return QRect(kPanelLeft, kPanelTop, client_.width() - 2 * kPanelLeft, kPanelHeight); }
 
@@ -65,6 +111,10 @@ QRect Layout::Option(int k) const {
 QRect Layout::ResultButton() const { return kResultButton.translated(TestPanel().topLeft()); }
 QRect Layout::ClearButton() const { return kClearButton.translated(TestPanel().topLeft()); }
 
+QRect Layout::QuestionBox() const {
+    return QRect(20, 80, TestPanel().width() - 40, 100).translated(TestPanel().topLeft());
+}
+
 QRect Layout::VariantButton(int k) const {
     return QRect(kVariantLeft, kVariantTop + kVariantStep * (k - 1), kVariantWidth, kVariantHeight);
 }
@@ -74,8 +124,7 @@ Spot Layout::At(QPoint point, bool testPanelShown) const {
     if (testPanelShown && TestPanel().contains(point)) {
         for (int n = 1; n <= kQuestions; ++n)
             if (Cell(n).contains(point)) return {Part::Cell, n};
-        const QRect questionBox(20, 80, TestPanel().width() - 40, 100);
-        if (questionBox.translated(TestPanel().topLeft()).contains(point)) return {Part::QuestionBox, 0};
+        if (QuestionBox().contains(point)) return {Part::QuestionBox, 0};
         for (int k = 1; k <= kOptions; ++k)
             if (Option(k).contains(point)) return {Part::Option, k};
         if (ResultButton().contains(point)) return {Part::ResultButton, 0};
@@ -95,7 +144,20 @@ int RunModel::CheckedOption() const {
     return answer >= '1' && answer <= '4' ? answer - '0' : 0;
 }
 
+bool RunModel::Seen(Spot spot) const {
+    switch (spot.part) {
+    case Part::VariantButton: return Idle();
+    case Part::Nothing: return true;
+    default: return !Idle();
+    }
+}
+
 void RunModel::Activate(Spot spot, std::int64_t now) {
+    // A control the candidate cannot see takes no action, however it is reached.
+    if (!Seen(spot)) {
+        if (spot.part == Part::VariantButton) ++tally_.refusedStarts;
+        return;
+    }
     switch (spot.part) {
     case Part::Cell:
         if (!Idle()) Show(spot.number);
@@ -109,13 +171,8 @@ void RunModel::Activate(Spot spot, std::int64_t now) {
     case Part::ClearButton:
         if (clearEnabled_) Clear();
         break;
-    case Part::VariantButton:
-        // A start begins only from the idle store, however it is asked for.
-        if (Idle())
-            Start(spot.number, now);
-        else
-            ++tally_.refusedStarts;
-        break;
+    // The variant buttons are seen only at the choice of variant, with the store idle.
+    case Part::VariantButton: Start(spot.number, now); break;
     case Part::Nothing:
     case Part::QuestionBox: break;
     }
@@ -160,6 +217,26 @@ void RunModel::Press(Spot focus, Key key, std::int64_t now) {
     case Part::Nothing:
     case Part::QuestionBox: break;
     }
+}
+
+void RunModel::Repeat(Spot focus, Key key, std::int64_t now) {
+    switch (key) {
+    case Key::Space:
+    case Key::Return:
+    case Key::PageUp:
+    case Key::PageDown: return;
+    default: Press(focus, key, now);
+    }
+}
+
+void RunModel::Drag(Spot from, Spot to, std::int64_t now) {
+    if (from.part != Part::Nothing && from.part == to.part && from.number == to.number) Activate(from, now);
+}
+
+void RunModel::Accessible(Spot spot, Request request, std::int64_t now) {
+    // Cells are pressed; buttons and options are pressed or toggled. A focus request stores nothing.
+    const bool acts = request == Request::Press || (request == Request::Toggle && spot.part != Part::Cell);
+    if (acts) Activate(spot, now);
 }
 
 void RunModel::TimeLimit(std::int64_t now) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace soak {
 
@@ -44,6 +45,7 @@ public:
     QRect ResultButton() const;
     QRect ClearButton() const;
     QRect VariantButton(int k) const;
+    QRect QuestionBox() const;
     // Whether every control of the test screen lies inside the window.
     bool ShowsTheWholeTestScreen() const { return client_.width() >= 1006 && client_.height() >= 700; }
 
@@ -55,9 +57,51 @@ private:
     QSize client_;
 };
 
-enum class Key { Tab, Backtab, Space, Return, Left, Right, Up, Down, Home, End, PageUp, PageDown };
+// The keys a candidate presses: the window's own, and the editor's keys and shortcuts of the question box.
+enum class Key {
+    Tab,
+    Backtab,
+    Space,
+    Return,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Letter,
+    Delete,
+    Backspace,
+    SelectAll,
+    Copy,
+    Cut,
+    Paste,
+    Undo,
+    Redo,
+    ShiftInsert,
+    ShiftDelete,
+    Escape,
+    Menu
+};
 
+// One row per key: what is pressed for it, its name in the soak's reports, and how often the soak
+// presses it (per mille of its key presses).
+struct KeyRow {
+    Key key;
+    Qt::Key qtKey;
+    Qt::KeyboardModifiers modifiers;
+    const char* name;
+    int weight;
+};
+
+std::span<const KeyRow> Keys();
+const KeyRow& Row(Key key);
 QString Describe(Key key);
+
+// What an assistive technology asks of an object of the window's accessibility tree.
+enum class Request { Press, Toggle, Focus, Other };
 
 class RunModel {
 public:
@@ -69,6 +113,16 @@ public:
     void SecondClickOfDouble(Spot onTop, std::int64_t now);
     // A key pressed on the control that holds the focus.
     void Press(Spot focus, Key key, std::int64_t now);
+    // One repeat of a held key, on the control that holds the focus by then: a key that presses a
+    // control presses it once, at its first press; the others act again.
+    void Repeat(Spot focus, Key key, std::int64_t now);
+    // A left-button press on one spot released on another: a click only where both are the same control.
+    void Drag(Spot from, Spot to, std::int64_t now);
+    // An assistive technology's request to a control.
+    void Accessible(Spot spot, Request request, std::int64_t now);
+    // Whether the candidate sees the control at a spot: the variant buttons at the choice of variant
+    // only, the test screen's controls during a test only.
+    bool Seen(Spot spot) const;
     // The time limit's event.
     void TimeLimit(std::int64_t now);
 

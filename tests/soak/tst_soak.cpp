@@ -1,24 +1,36 @@
 // SPDX-FileCopyrightText: 2026 The komptest developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Random candidates against the rules: clicks anywhere in the controls' bounds, double clicks, keys on
-// whatever holds the focus, the time limit falling between any two events, and switching to another
-// window and back. After every event the program is compared with an independent model of the test run
-// (RunModel), and a break names its seed and event so that the run can be replayed:
+// Random candidates against the rules, through every channel the window accepts: clicks of every mouse
+// button anywhere in the window and on every control itself, hidden and covered ones too, double clicks,
+// presses released elsewhere, the wheel, keys on whatever holds the focus, held keys with their repeats,
+// the question box's editor keys and context menu with the clipboard empty and full, an assistive
+// technology's actions and focus requests on every object of the accessibility tree, the time limit
+// falling between any two events, and switching to another window and back. After every event the
+// program is compared with an independent model of the test run (RunModel), and a break names its seed
+// and event so that the run can be replayed:
 //
 //   KOMPTEST_SOAK_SEED=<seed>    run that one seed (any number, not only the listed ones)
 //   KOMPTEST_SOAK_EVENTS=<n>     events per seed (default 12500)
 //   KOMPTEST_SOAK_GROUP=<i>/<n>  run the i-th of n groups of the listed seeds (CTest runs the groups apart)
 //   KOMPTEST_SOAK_TRACE=1        print every event
 
+#include <unistd.h>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 #include <QThread>
+#include <csignal>
+#include <cstring>
 #include <deque>
 #include <functional>
 
@@ -28,6 +40,7 @@
 
 using soak::Key;
 using soak::Part;
+using soak::Request;
 using soak::RunModel;
 using soak::Spot;
 
@@ -52,17 +65,17 @@ public:
     }
     int Below(int n) { return int(Next() % quint64(n)); }
     QPoint In(const QRect& r) { return {r.left() + Below(r.width()), r.top() + Below(r.height())}; }
-    // An index into weights, drawn in proportion to them.
-    template <size_t N>
-    int Pick(const std::array<int, N>& weights) {
+    // A row of a table, drawn in proportion to the rows' weights.
+    template <class Row>
+    const Row& Pick(std::span<const Row> rows) {
         int total = 0;
-        for (int w : weights) total += w;
+        for (const Row& row : rows) total += row.weight;
         int r = Below(total);
-        for (size_t i = 0; i < N; ++i) {
-            if (r < weights[i]) return int(i);
-            r -= weights[i];
+        for (const Row& row : rows) {
+            if (r < row.weight) return row;
+            r -= row.weight;
         }
-        return int(N - 1);
+        return rows.back();
     }
 
 private:
@@ -88,8 +101,17 @@ int EnvInt(const char* name, int fallback) {
 QStringList g_warnings;
 QtMessageHandler g_previousHandler = nullptr;
 
+// The offscreen platform says so when a popup (the context menu) asks it for what it lacks; that is the
+// test platform speaking, not the program.
+bool FromTheOffscreenPlatform(const QString& message) {
+    return message == QLatin1String("This plugin does not support raise()") ||
+           message == QLatin1String("This plugin does not support grabbing the keyboard") ||
+           message == QLatin1String("This plugin does not support grabbing the mouse");
+}
+
 void RecordWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) g_warnings << message;
+    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && !FromTheOffscreenPlatform(message))
+        g_warnings << message;
     if (g_previousHandler) g_previousHandler(type, context, message);
 }
 
@@ -136,6 +158,137 @@ private:
     bool passing_ = false;
 };
 
+// One state of the test run, field by field, as the program holds it or as the rules give it; each field
+// has a name for the report of a difference.
+class Snapshot {
+public:
+    void Add(QString name, QString value) { fields_.push_back({std::move(name), std::move(value)}); }
+    // The first field in which the program differs from the rules, named.
+    static QString Difference(const Snapshot& seen, const Snapshot& expected) {
+        if (seen.fields_.size() != expected.fields_.size()) return QStringLiteral("the snapshots have other fields");
+        for (size_t i = 0; i < seen.fields_.size(); ++i) {
+            const auto& [name, value] = seen.fields_[i];
+            if (value != expected.fields_[i].second)
+                return QStringLiteral("%1 is %2, the rules give %3").arg(name, value, expected.fields_[i].second);
+        }
+        return {};
+    }
+
+private:
+    std::vector<std::pair<QString, QString>> fields_;
+};
+
+QString Flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString Quoted(const QByteArray& cp1251) { return u'"' + QStringDecoder("windows-1251").decode(cp1251) + u'"'; }
+QString Quoted(std::string_view cp1251) { return Quoted(Bytes(cp1251)); }
+QString Quoted(const vcl::AnsiString& text) { return Quoted(Bytes(text)); }
+
+// What a bank list holds: nothing, exactly one variant's rows for its slot, or something else.
+QString BankContent(const vcl::TStringList* list, int slot) {
+    if (!list) return QStringLiteral("missing");
+    if (list->Count() == 0) return QStringLiteral("empty");
+    for (int v = 1; v <= soak::kVariants && list->Count() == soak::kQuestions; ++v) {
+        const testdata::TVariant& bank = testdata::Variant(v);
+        bool same = true;
+        for (int i = 0; i < soak::kQuestions && same; ++i) {
+            const testdata::TBankRow& row = bank[size_t(i)];
+            const vcl::AnsiLiteral fields[] = {row.Question,   row.Options[0], row.Options[1],
+                                               row.Options[2], row.Options[3], row.Key};
+            same = Bytes(list->Strings(i)) == Bytes(fields[slot].bytes);
+        }
+        if (same) return QStringLiteral("variant %1").arg(v);
+    }
+    return QStringLiteral("%1 rows of no single variant").arg(list->Count());
+}
+
+// The channels a candidate's input takes, with how often the soak takes each (per thousand events).
+enum class Act {
+    Cell,
+    Option,
+    Result,
+    Clear,
+    VariantSpot,
+    Direct,
+    Anywhere,
+    Box,
+    Double,
+    OtherButton,
+    Drag,
+    Wheel,
+    Key,
+    Hold,
+    Accessible,
+    Clipboard,
+    TimeLimit,
+    Away,
+    Back
+};
+
+struct ActRow {
+    Act act;
+    const char* name;
+    int weight;
+};
+
+constexpr ActRow kActs[] = {
+    {Act::Cell, "left click on a cell", 170},
+    {Act::Option, "left click on an option", 135},
+    {Act::Result, "left click on Результат", 45},
+    {Act::Clear, "left click on Очистить", 30},
+    {Act::VariantSpot, "left click where a variant button lies", 45},
+    {Act::Direct, "a click on a control itself, seen or not", 35},
+    {Act::Anywhere, "left click anywhere", 35},
+    {Act::Box, "left click in the question box", 35},
+    {Act::Double, "double click", 50},
+    {Act::OtherButton, "middle or right click", 35},
+    {Act::Drag, "press on one spot, release on another", 30},
+    {Act::Wheel, "wheel", 15},
+    {Act::Key, "key", 255},
+    {Act::Hold, "held key", 30},
+    {Act::Accessible, "accessibility request", 55},
+    {Act::Clipboard, "clipboard change", 10},
+    {Act::TimeLimit, "time limit", 1},
+    {Act::Away, "switch away", 10},
+    {Act::Back, "switch back", 20},
+};
+
+constexpr bool EveryActOnce() {
+    for (int a = 0; a <= static_cast<int>(Act::Back); ++a) {
+        int rows = 0;
+        for (const ActRow& row : kActs) rows += static_cast<int>(row.act) == a;
+        if (rows != 1) return false;
+    }
+    return std::size(kActs) == static_cast<size_t>(Act::Back) + 1;
+}
+static_assert(EveryActOnce(), "one row per act");
+
+const char* Name(Act act) {
+    return std::find_if(std::begin(kActs), std::end(kActs), [act](const ActRow& row) { return row.act == act; })->name;
+}
+
+// The keys that edit, select or carry text in the question box.
+bool EditsText(Key key) {
+    switch (key) {
+    case Key::Letter:
+    case Key::Delete:
+    case Key::Backspace:
+    case Key::SelectAll:
+    case Key::Copy:
+    case Key::Cut:
+    case Key::Paste:
+    case Key::Undo:
+    case Key::Redo:
+    case Key::ShiftInsert:
+    case Key::ShiftDelete:
+    case Key::Escape:
+    case Key::Menu: return true;
+    default: return false;
+    }
+}
+
+// What the clipboard holds: an X clipboard nobody owns reads as data without a single format.
+enum class Clip { NoFormats, Cleared, Text };
+
 // One seed's run: the window under test, another window to switch to, the model and the clock.
 class Soak {
 public:
@@ -151,6 +304,7 @@ public:
         // Every other seed starts its clock in the quarter of an hour before midnight.
         clock_ = (seed % 2 == 0) ? 86400 - 900 + random_.Below(900) : random_.Below(86400);
         vcl::SetTimeSource([this] { return double(clock_ % 86400) / 86400.0; });
+        SetClipboard(Clip::NoFormats);
     }
     ~Soak() { vcl::SetTimeSource({}); }
     Soak(const Soak&) = delete;
@@ -161,35 +315,38 @@ public:
     int Events() const { return events_; }
     const RunModel& Model() const { return model_; }
 
-private:
-    enum class Act {
-        Cell,
-        Option,
-        Result,
-        Clear,
-        VariantSpot,
-        VariantDirect,
-        Anywhere,
-        Double,
-        Key,
-        TimeLimit,
-        Away,
-        Back
+    // Counts of the channels reached, for the summary.
+    struct Reached {
+        int boxKeys = 0, emptyPastes = 0, menus = 0, menuActions = 0, holds = 0, repeats = 0, drags = 0;
+        int accessible = 0, unseenAccessible = 0, unseenDirect = 0;
     };
+    const Reached& Channels() const { return reached_; }
 
+private:
     void Next();
     bool Do(Act act);
     QPoint PointFor(Act act);
+    QPoint PointForAnyTarget();
     void Click(QPoint at, bool twice);
-    void ClickVariantDirectly(int k);
-    void PressKey(Key key);
+    void ClickOther(QPoint at);
+    void ClickDirectly();
+    void DragAcross();
+    void Turn(QPoint at);
+    void PressKey(const soak::KeyRow& key);
+    void HoldKey(const soak::KeyRow& key);
+    void AskAccessibly();
+    void SetClipboard(Clip clip);
+    void CloseMenus();
     void SwitchAway();
     void SwitchBack();
     std::int64_t Advance();
 
+    QWidget* Control(Spot spot) const;
     Spot Identify(const QWidget* widget) const;
     bool FocusInAnswerGroup() const;
     QString CheckAfterDisplay(const QWidget* focusBefore) const;
+    Snapshot Observed() const;
+    Snapshot Expected() const;
     QString CheckState() const;
     void Note(const QString& what);
 
@@ -204,13 +361,32 @@ private:
     RunModel model_;
     std::int64_t clock_ = 0;
     bool active_ = true;
+    Clip clip_ = Clip::NoFormats;
     int events_ = 0;
     QString pendingBreak_;
     std::deque<QString> recent_;
+    Reached reached_;
 };
+
+// Should the program crash, the seed and the event it died in, for the replay.
+char g_crashNote[512] = "";
+struct sigaction g_previousCrashAction[NSIG];
+
+void ReportCrash(int signal) {
+    const char heading[] = "\nthe program crashed during ";
+    [[maybe_unused]] ssize_t written = write(2, heading, sizeof heading - 1);
+    written = write(2, g_crashNote, strnlen(g_crashNote, sizeof g_crashNote));
+    written = write(2, "\n", 1);
+    sigaction(signal, &g_previousCrashAction[signal], nullptr);
+    raise(signal);
+}
 
 void Soak::Note(const QString& what) {
     const QString line = QStringLiteral("#%1 [%2] %3").arg(events_).arg(ClockText(clock_)).arg(what);
+    qsnprintf(g_crashNote, sizeof g_crashNote,
+              "seed %llu (0x%llx), event #%d: %s; replay: KOMPTEST_SOAK_SEED=%llu "
+              "KOMPTEST_SOAK_EVENTS=%d",
+              seed_, seed_, events_, line.toUtf8().constData(), seed_, events_);
     if (trace_) qInfo().noquote() << line;
     recent_.push_back(line);
     if (recent_.size() > 25) recent_.pop_front();
@@ -258,12 +434,8 @@ void Soak::Next() {
         if (!Do(Act::TimeLimit)) return;
     }
     clock_ = std::max(clock_, next);
-
-    // Per thousand events: Cell, Option, Result, Clear, VariantSpot, VariantDirect, Anywhere, Double, Key,
-    // TimeLimit, Away, Back.
-    static constexpr std::array<int, 12> weights = {200, 160, 50, 30, 50, 20, 40, 60, 370, 1, 10, 20};
     for (;;) {
-        const auto act = static_cast<Act>(random_.Pick(weights));
+        const Act act = random_.Pick(std::span<const ActRow>(kActs)).act;
         if (act == Act::TimeLimit && !model_.TimerRunning()) continue;
         if (act == Act::Away && !active_) continue;
         if (act == Act::Back && active_) continue;
@@ -279,6 +451,7 @@ QPoint Soak::PointFor(Act act) {
     case Act::Result: return random_.In(layout_.ResultButton());
     case Act::Clear: return random_.In(layout_.ClearButton());
     case Act::VariantSpot: return random_.In(layout_.VariantButton(1 + random_.Below(soak::kVariants)));
+    case Act::Box: return random_.In(layout_.QuestionBox());
     default: {
         // (0, 0) would mean "the centre" to Qt Test.
         const QPoint p = random_.In(layout_.Client());
@@ -287,16 +460,29 @@ QPoint Soak::PointFor(Act act) {
     }
 }
 
+// A point for a gesture: on one of the controls, in the question box or anywhere.
+QPoint Soak::PointForAnyTarget() {
+    static constexpr Act targets[] = {Act::Cell,        Act::Option, Act::Result,  Act::Clear,
+                                      Act::VariantSpot, Act::Box,    Act::Anywhere};
+    return PointFor(targets[random_.Below(int(std::size(targets)))]);
+}
+
 // Performs one event on the program and the model; false when a rule broke.
 bool Soak::Do(Act act) {
     ++events_;
+    qsnprintf(g_crashNote, sizeof g_crashNote,
+              "seed %llu (0x%llx), event #%d (%s); replay: KOMPTEST_SOAK_SEED=%llu "
+              "KOMPTEST_SOAK_EVENTS=%d",
+              seed_, seed_, events_, Name(act), seed_, events_);
     model_.ForgetShowed();
     g_warnings.clear();
     QString broken;
     // A click on a window in the background brings it to the front first, as the window manager does;
-    // that is part of the click.
-    const bool click = act != Act::Key && act != Act::TimeLimit && act != Act::Away && act != Act::Back;
-    if (click && !active_) SwitchBack();
+    // that is part of the click. Keys, the time limit, the clipboard and an assistive technology reach
+    // the program without that.
+    const bool pointer = act != Act::Key && act != Act::Hold && act != Act::TimeLimit && act != Act::Away &&
+                         act != Act::Back && act != Act::Accessible && act != Act::Clipboard;
+    if (pointer && !active_) SwitchBack();
     const QWidget* focusBefore = f_->focusWidget();
     switch (act) {
     case Act::Cell:
@@ -304,23 +490,33 @@ bool Soak::Do(Act act) {
     case Act::Result:
     case Act::Clear:
     case Act::VariantSpot:
+    case Act::Box:
     case Act::Anywhere: Click(PointFor(act), false); break;
-    case Act::Double: {
-        static constexpr Act targets[] = {Act::Cell,  Act::Option,      Act::Result,
-                                          Act::Clear, Act::VariantSpot, Act::Anywhere};
-        Click(PointFor(targets[random_.Below(6)]), true);
-        break;
-    }
-    case Act::VariantDirect: ClickVariantDirectly(1 + random_.Below(soak::kVariants)); break;
+    case Act::Double: Click(PointForAnyTarget(), true); break;
+    case Act::OtherButton: ClickOther(PointForAnyTarget()); break;
+    case Act::Direct: ClickDirectly(); break;
+    case Act::Drag: DragAcross(); break;
+    case Act::Wheel: Turn(PointForAnyTarget()); break;
     case Act::Key: {
-        static constexpr std::array<int, 12> keyWeights = {14, 8, 24, 8, 8, 10, 8, 10, 5, 5, 4, 6};
-        auto key = static_cast<Key>(random_.Pick(keyWeights));
+        const soak::KeyRow* key = &random_.Pick(soak::Keys());
+        // In the question box, the editor's keys and shortcuts come one time in two.
+        if (Identify(f_->focusWidget()).part == Part::QuestionBox && random_.Below(2))
+            while (!EditsText(key->key)) key = &random_.Pick(soak::Keys());
         // Return on a push button waits out its press animation (a tenth of a second): keep one in four.
-        if (key == Key::Return && qobject_cast<QPushButton*>(f_->focusWidget()) && random_.Below(4) != 0)
-            key = Key::Space;
-        PressKey(key);
+        if (key->key == Key::Return && qobject_cast<QPushButton*>(f_->focusWidget()) && random_.Below(4) != 0)
+            key = &soak::Row(Key::Space);
+        PressKey(*key);
         break;
     }
+    case Act::Hold: {
+        const soak::KeyRow* key = &random_.Pick(soak::Keys());
+        // A held Menu key would only open and close the context menu in turn.
+        if (key->key == Key::Menu) key = &soak::Row(Key::Return);
+        HoldKey(*key);
+        break;
+    }
+    case Act::Accessible: AskAccessibly(); break;
+    case Act::Clipboard: SetClipboard(Clip(random_.Below(3))); break;
     case Act::TimeLimit:
         clock_ = std::max(clock_, model_.Deadline());
         Note(QStringLiteral("time limit"));
@@ -337,6 +533,7 @@ bool Soak::Do(Act act) {
     case Act::Away: SwitchAway(); break;
     case Act::Back: SwitchBack(); break;
     }
+    CloseMenus();
     repaints_.EventDone();
     if (broken.isEmpty() && !pendingBreak_.isEmpty()) broken = pendingBreak_;
     if (broken.isEmpty()) broken = CheckState();
@@ -366,47 +563,214 @@ void Soak::Click(QPoint at, bool twice) {
     }
 }
 
-void Soak::ClickVariantDirectly(int k) {
-    // Straight to the button, even where the test panel covers it: whatever way it is pressed, a start
-    // needs the idle store.
-    vcl::TButton* buttons[] = {f_->Button1, f_->Button2, f_->Button3};
-    vcl::TButton* button = buttons[k - 1];
-    const QPoint at = random_.In(button->rect());
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at.isNull() ? QPoint(1, 0) : at);
-    QCoreApplication::processEvents();
-    model_.Click({Part::VariantButton, k}, clock_);
-    Note(QStringLiteral("click on Вариант %1 itself at (%2, %3)%4")
-             .arg(k)
+void Soak::ClickOther(QPoint at) {
+    // Only the left button clicks; the right one opens the question box's context menu.
+    const Qt::MouseButton button = random_.Below(2) ? Qt::MiddleButton : Qt::RightButton;
+    QTest::mouseClick(f_->windowHandle(), button, Qt::NoModifier, at);
+    Note(QStringLiteral("%1 click at (%2, %3) on %4")
+             .arg(button == Qt::MiddleButton ? "middle" : "right")
              .arg(at.x())
              .arg(at.y())
-             .arg(model_.Idle() ? QString() : QStringLiteral(", test panel over it")));
+             .arg(Describe(layout_.At(at, !model_.Idle()))));
 }
 
-void Soak::PressKey(Key key) {
-    static constexpr Qt::Key qtKeys[] = {Qt::Key_Tab,  Qt::Key_Tab,   Qt::Key_Space,  Qt::Key_Return,
-                                         Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
-                                         Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown};
-    const Qt::KeyboardModifiers modifiers = key == Key::Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+QWidget* Soak::Control(Spot spot) const {
+    switch (spot.part) {
+    case Part::Cell: return f_->P(spot.number);
+    case Part::Option: return f_->RadioButton(spot.number);
+    case Part::ResultButton: return f_->Button4;
+    case Part::ClearButton: return f_->Button5;
+    case Part::VariantButton: return (std::array<QWidget*, 3>{f_->Button1, f_->Button2, f_->Button3})[spot.number - 1];
+    case Part::QuestionBox: return f_->RichEdit1->viewport();
+    case Part::Nothing: break;
+    }
+    return f_;
+}
+
+void Soak::ClickDirectly() {
+    // Straight to the control, seen or not: the variant buttons under the test panel, the test screen's
+    // controls on the hidden panel. A control the candidate cannot see takes no action.
+    static constexpr Part parts[] = {Part::Cell,        Part::Option,        Part::ResultButton,
+                                     Part::ClearButton, Part::VariantButton, Part::QuestionBox};
+    const Part part = parts[random_.Below(int(std::size(parts)))];
+    const int number = part == Part::Cell            ? 1 + random_.Below(soak::kQuestions)
+                       : part == Part::Option        ? 1 + random_.Below(soak::kOptions)
+                       : part == Part::VariantButton ? 1 + random_.Below(soak::kVariants)
+                                                     : 0;
+    const Spot spot{part, number};
+    QWidget* control = Control(spot);
+    const QPoint at = random_.In(control->rect());
+    const bool seen = model_.Seen(spot);
+    if (!seen) ++reached_.unseenDirect;
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at.isNull() ? QPoint(1, 0) : at);
+    QCoreApplication::processEvents();
+    model_.Click(spot, clock_);
+    Note(QStringLiteral("click on %1 itself at (%2, %3)%4")
+             .arg(Describe(spot))
+             .arg(at.x())
+             .arg(at.y())
+             .arg(seen ? QString() : QStringLiteral(", which the candidate cannot see")));
+}
+
+void Soak::DragAcross() {
+    // Half the time from one control to another, else within the question box (a selection).
+    const bool inBox = random_.Below(2) != 0;
+    const QPoint from = inBox ? PointFor(Act::Box) : PointForAnyTarget();
+    const QPoint to = inBox ? PointFor(Act::Box) : PointForAnyTarget();
+    const Spot a = layout_.At(from, !model_.Idle()), b = layout_.At(to, !model_.Idle());
+    QWindow* window = f_->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(window, to);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    ++reached_.drags;
+    model_.Drag(a, b, clock_);
+    Note(QStringLiteral("press at (%1, %2) on %3, release at (%4, %5) on %6")
+             .arg(from.x())
+             .arg(from.y())
+             .arg(Describe(a))
+             .arg(to.x())
+             .arg(to.y())
+             .arg(Describe(b)));
+}
+
+void Soak::Turn(QPoint at) {
+    QWidget* under = f_->childAt(at);
+    QWidget* target = under ? under : f_;
+    const QPointF local = target->mapFrom(f_, QPointF(at));
+    const int delta = random_.Below(2) ? 120 : -120;
+    QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+    Note(QStringLiteral("wheel %1 at (%2, %3) on %4")
+             .arg(delta > 0 ? "up" : "down")
+             .arg(at.x())
+             .arg(at.y())
+             .arg(Describe(layout_.At(at, !model_.Idle()))));
+}
+
+void Soak::PressKey(const soak::KeyRow& key) {
     if (!active_) {
         // The other window has the keyboard: the key never reaches the program.
-        QTest::keyClick(elsewhere_.windowHandle(), qtKeys[int(key)], modifiers);
-        Note(QStringLiteral("%1 in the other window").arg(Describe(key)));
+        QTest::keyClick(elsewhere_.windowHandle(), key.qtKey, key.modifiers);
+        Note(QStringLiteral("%1 in the other window").arg(key.name));
         return;
     }
     QWidget* target = f_->focusWidget();
     const Spot focus = Identify(target);
-    QTest::keyClick(f_->windowHandle(), qtKeys[int(key)], modifiers);
+    if (focus.part == Part::QuestionBox) {
+        ++reached_.boxKeys;
+        if ((key.key == Key::Paste || key.key == Key::ShiftInsert) && clip_ != Clip::Text) ++reached_.emptyPastes;
+    }
+    QTest::keyClick(f_->windowHandle(), key.qtKey, key.modifiers);
     // Return presses a push button with a short animation; its click comes when that ends.
-    if (auto* button = qobject_cast<QPushButton*>(target); button && key == Key::Return)
+    if (auto* button = qobject_cast<QPushButton*>(target); button && key.key == Key::Return)
         if (!WaitFor([button] { return !button->isDown(); }))
             pendingBreak_ = QStringLiteral("a button stayed pressed after Return");
-    model_.Press(focus, key, clock_);
+    model_.Press(focus, key.key, clock_);
     Note(QStringLiteral("%1 on %2 (%3)")
-             .arg(Describe(key), Describe(focus), target ? target->objectName() : QStringLiteral("no focus")));
-    if (pendingBreak_.isEmpty() && !model_.Idle() && (key == Key::Tab || key == Key::Backtab)) {
+             .arg(key.name, Describe(focus), target ? target->objectName() : QStringLiteral("no focus")));
+    if (pendingBreak_.isEmpty() && !model_.Idle() && (key.key == Key::Tab || key.key == Key::Backtab)) {
         const QWidget* now = f_->focusWidget();
         if (now == f_->Button1 || now == f_->Button2 || now == f_->Button3)
             pendingBreak_ = QStringLiteral("Tab reached %1 under the test panel").arg(now->objectName());
+    }
+}
+
+void Soak::HoldKey(const soak::KeyRow& key) {
+    // The first press, then the repeats as X delivers them (a release and a press, both marked as
+    // repeated), each on whatever holds the focus by then, then the release.
+    QWindow* window = active_ ? f_->windowHandle() : elsewhere_.windowHandle();
+    const char ascii = QTest::keyToAscii(key.qtKey);
+    const QString text = ascii ? QString(QChar::fromLatin1(ascii)) : QString();
+    const int repeats = 2 + random_.Below(6);
+    const Spot first = Identify(f_->focusWidget());
+    QTest::simulateEvent(window, true, key.qtKey, key.modifiers, text, false);
+    if (active_) model_.Press(first, key.key, clock_);
+    for (int i = 0; i < repeats; ++i) {
+        QTest::simulateEvent(window, false, key.qtKey, key.modifiers, text, true);
+        const Spot focus = Identify(f_->focusWidget());
+        QTest::simulateEvent(window, true, key.qtKey, key.modifiers, text, true);
+        if (active_) model_.Repeat(focus, key.key, clock_);
+    }
+    QTest::simulateEvent(window, false, key.qtKey, key.modifiers, text, false);
+    ++reached_.holds;
+    reached_.repeats += repeats;
+    Note(QStringLiteral("%1 held for %2 repeats, from %3%4")
+             .arg(key.name)
+             .arg(repeats)
+             .arg(Describe(first))
+             .arg(active_ ? QString() : QStringLiteral(" in the other window")));
+    // The display check looks at the focus after the first press; the repeats may move it on.
+    model_.ForgetShowed();
+}
+
+void Soak::AskAccessibly() {
+    std::vector<QAccessibleInterface*> all{QAccessible::queryAccessibleInterface(f_)};
+    for (size_t i = 0; i < all.size(); ++i)
+        for (int c = 0; c < all[i]->childCount(); ++c)
+            if (QAccessibleInterface* child = all[i]->child(c)) all.push_back(child);
+    QAccessibleInterface* target = all[size_t(random_.Below(int(all.size())))];
+    QObject* object = target->object();
+    const Spot spot = object && object->isWidgetType() ? Identify(static_cast<QWidget*>(object)) : Spot{};
+    QAccessibleActionInterface* actions = target->actionInterface();
+    // The requests every object is asked, whether it offers them or not, and the ones it offers.
+    QStringList names{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
+                      QAccessibleActionInterface::setFocusAction()};
+    if (actions) names += actions->actionNames();
+    const QString name = names[random_.Below(int(names.size()))];
+    const Request request = name == QAccessibleActionInterface::pressAction()      ? Request::Press
+                            : name == QAccessibleActionInterface::toggleAction()   ? Request::Toggle
+                            : name == QAccessibleActionInterface::setFocusAction() ? Request::Focus
+                                                                                   : Request::Other;
+    ++reached_.accessible;
+    if (!model_.Seen(spot) || (object && object->isWidgetType() && !static_cast<QWidget*>(object)->isVisible()))
+        ++reached_.unseenAccessible;
+    if (actions) actions->doAction(name);
+    QCoreApplication::processEvents();
+    model_.Accessible(spot, request, clock_);
+    Note(QStringLiteral("accessibility: %1 on %2 (%3)")
+             .arg(name, Describe(spot), object ? object->objectName() : QStringLiteral("no object")));
+    // A request moves the focus as it likes: no display check.
+    model_.ForgetShowed();
+}
+
+void Soak::SetClipboard(Clip clip) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (clip) {
+    case Clip::NoFormats: clipboard->setMimeData(new QMimeData); break;
+    case Clip::Cleared: clipboard->clear(); break;
+    case Clip::Text: clipboard->setText(QStringLiteral("текст из буфера")); break;
+    }
+    clip_ = clip;
+    static const char* const names[] = {"the clipboard holds no formats", "the clipboard is cleared",
+                                        "the clipboard holds text"};
+    Note(QString::fromLatin1(names[int(clip)]));
+}
+
+void Soak::CloseMenus() {
+    // A context menu left open takes the next input: take one of its actions, or leave it with Escape.
+    for (int round = 0; QWidget* popup = QApplication::activePopupWidget(); ++round) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        if (!menu || round >= 4) {
+            pendingBreak_ = QStringLiteral("a popup stays open: %1").arg(popup->metaObject()->className());
+            popup->close();
+            return;
+        }
+        if (round == 0) ++reached_.menus;
+        QList<QAction*> enabled;
+        for (QAction* action : menu->actions())
+            if (action->isEnabled() && !action->isSeparator()) enabled << action;
+        const int choice = round < 3 ? random_.Below(int(enabled.size()) + 1) : int(enabled.size());
+        if (choice < enabled.size()) {
+            QAction* action = enabled[choice];
+            Note(QStringLiteral("context menu: %1").arg(action->text().section(u'\t', 0, 0).remove(u'&')));
+            ++reached_.menuActions;
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        } else {
+            Note(QStringLiteral("context menu: Escape"));
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+        QCoreApplication::processEvents();
     }
 }
 
@@ -467,108 +831,105 @@ QString Soak::CheckAfterDisplay(const QWidget* focusBefore) const {
     return {};
 }
 
-QString Soak::CheckState() const {
+// The program's state, in the fields of Expected and in the same order.
+Snapshot Soak::Observed() const {
     using namespace testdata;
+    Snapshot s;
+    s.Add(QStringLiteral("the answer sheet's length"),
+          GivenAnswers ? QString::number(GivenAnswers->Count()) : QStringLiteral("missing"));
+    for (int n = 1; n <= soak::kQuestions; ++n)
+        s.Add(QStringLiteral("answer %1").arg(n), GivenAnswers && GivenAnswers->Count() >= n
+                                                      ? Quoted(GivenAnswers->Strings(n - 1))
+                                                      : QStringLiteral("missing"));
+    const std::unique_ptr<vcl::TStringList>* bankLists[] = {&QuestionTexts, &OptionTexts1, &OptionTexts2,
+                                                            &OptionTexts3,  &OptionTexts4, &AnswerKeys};
+    for (int slot = 0; slot < 6; ++slot)
+        s.Add(QStringLiteral("bank list %1").arg(slot + 1), BankContent(bankLists[slot]->get(), slot));
+    for (int n = 1; n <= soak::kQuestions; ++n) {
+        s.Add(QStringLiteral("visited mark %1").arg(n), QString(QChar::fromLatin1(VisitedMarks[n])));
+        const vcl::TColor colour = f_->P(n)->Color();
+        s.Add(QStringLiteral("cell %1's colour").arg(n), colour == vcl::clLime      ? QStringLiteral("lime")
+                                                         : colour == vcl::clBtnFace ? QStringLiteral("button face")
+                                                                                    : QString::number(colour, 16));
+    }
+    s.Add(QStringLiteral("the current question"), QString::number(CurrentQuestion));
+    s.Add(QStringLiteral("CorrectCount"), QString::number(CorrectCount));
+    s.Add(QStringLiteral("Button4 enabled"), Flag(f_->Button4->Enabled()));
+    s.Add(QStringLiteral("Button5 enabled"), Flag(f_->Button5->Enabled()));
+    s.Add(QStringLiteral("GroupBox1 enabled"), Flag(f_->GroupBox1->Enabled()));
+    s.Add(QStringLiteral("Panel2 visible"), Flag(f_->Panel2->Visible()));
+    s.Add(QStringLiteral("Lab2 visible"), Flag(f_->Lab2->Visible()));
+    s.Add(QStringLiteral("Lab3 visible"), Flag(f_->Lab3->Visible()));
+    s.Add(QStringLiteral("Timer1 running"), Flag(f_->Timer1->Running()));
+    s.Add(QStringLiteral("Timer1 enabled"), Flag(f_->Timer1->Enabled()));
+    s.Add(QStringLiteral("the time limit"), QStringLiteral("%1 ms").arg(f_->Timer1->Interval()));
+    // Tab stops at the choice of variant, none while the test panel covers them.
+    s.Add(QStringLiteral("Button1 a Tab stop"), Flag(f_->Button1->TabStop()));
+    s.Add(QStringLiteral("Button2 a Tab stop"), Flag(f_->Button2->TabStop()));
+    s.Add(QStringLiteral("Button3 a Tab stop"), Flag(f_->Button3->TabStop()));
+    // What the test panel shows, while it shows; the result labels, while they show.
+    const bool panel = f_->Panel2->Visible();
+    for (int k = 1; k <= soak::kOptions; ++k)
+        s.Add(QStringLiteral("option %1's caption").arg(k),
+              panel ? Quoted(f_->RadioButton(k)->Caption()) : QStringLiteral("hidden"));
+    int checked = 0;
+    for (int k = 1; k <= soak::kOptions; ++k)
+        if (f_->RadioButton(k)->Checked()) checked = checked ? -1 : k;
+    s.Add(QStringLiteral("the option checked"), panel ? QString::number(checked) : QStringLiteral("hidden"));
+    s.Add(QStringLiteral("Lab2's caption"),
+          f_->Lab2->Visible() ? Quoted(f_->Lab2->Caption()) : QStringLiteral("hidden"));
+    s.Add(QStringLiteral("Lab3's caption"),
+          f_->Lab3->Visible() ? Quoted(f_->Lab3->Caption()) : QStringLiteral("hidden"));
+    return s;
+}
+
+// The state the rules give.
+Snapshot Soak::Expected() const {
     const RunModel& m = model_;
+    Snapshot s;
+    s.Add(QStringLiteral("the answer sheet's length"), QString::number(soak::kQuestions));
+    for (int n = 1; n <= soak::kQuestions; ++n)
+        s.Add(QStringLiteral("answer %1").arg(n), QStringLiteral("\"%1\"").arg(QChar::fromLatin1(m.Answer(n))));
+    for (int slot = 0; slot < 6; ++slot)
+        s.Add(QStringLiteral("bank list %1").arg(slot + 1),
+              m.Idle() ? QStringLiteral("empty") : QStringLiteral("variant %1").arg(m.Variant()));
+    for (int n = 1; n <= soak::kQuestions; ++n) {
+        s.Add(QStringLiteral("visited mark %1").arg(n), m.Visited(n) ? QStringLiteral("Y") : QStringLiteral("N"));
+        s.Add(QStringLiteral("cell %1's colour").arg(n),
+              m.Visited(n) ? QStringLiteral("lime") : QStringLiteral("button face"));
+    }
+    s.Add(QStringLiteral("the current question"), QString::number(m.Current()));
+    s.Add(QStringLiteral("CorrectCount"), QString::number(m.ResultShown() ? m.Correct() : 0));
+    s.Add(QStringLiteral("Button4 enabled"), Flag(m.ResultEnabled()));
+    s.Add(QStringLiteral("Button5 enabled"), Flag(m.ClearEnabled()));
+    s.Add(QStringLiteral("GroupBox1 enabled"), Flag(m.GroupEnabled()));
+    s.Add(QStringLiteral("Panel2 visible"), Flag(!m.Idle()));
+    s.Add(QStringLiteral("Lab2 visible"), Flag(m.ResultShown()));
+    s.Add(QStringLiteral("Lab3 visible"), Flag(m.ResultShown()));
+    s.Add(QStringLiteral("Timer1 running"), Flag(m.TimerRunning()));
+    s.Add(QStringLiteral("Timer1 enabled"), Flag(m.TimerRunning()));
+    s.Add(QStringLiteral("the time limit"), QStringLiteral("%1 ms").arg(soak::kTimeLimitSeconds * 1000));
+    for (int k = 1; k <= soak::kVariants; ++k) s.Add(QStringLiteral("Button%1 a Tab stop").arg(k), Flag(m.Idle()));
+    for (int k = 1; k <= soak::kOptions; ++k)
+        s.Add(QStringLiteral("option %1's caption").arg(k),
+              m.Idle() ? QStringLiteral("hidden")
+                       : Quoted(testdata::Variant(m.Variant())[size_t(m.Current() - 1)].Options[size_t(k - 1)].bytes));
+    s.Add(QStringLiteral("the option checked"),
+          m.Idle() ? QStringLiteral("hidden") : QString::number(m.CheckedOption()));
+    s.Add(QStringLiteral("Lab2's caption"), m.ResultShown() ? Quoted(Cp1251(m.ScoreText())) : QStringLiteral("hidden"));
+    s.Add(QStringLiteral("Lab3's caption"), m.ResultShown() ? Quoted(Cp1251(m.TimeText())) : QStringLiteral("hidden"));
+    return s;
+}
+
+QString Soak::CheckState() const {
     if (!w_.Messages().isEmpty())
         return QStringLiteral("an error message was shown: ") + w_.Messages().join(QStringLiteral(" | "));
     if (!g_warnings.isEmpty()) return QStringLiteral("Qt warned: ") + g_warnings.join(QStringLiteral(" | "));
-
-    if (!GivenAnswers) return QStringLiteral("the answer sheet does not exist");
-    if (GivenAnswers->Count() != soak::kQuestions)
-        return QStringLiteral("the answer sheet holds %1 rows").arg(GivenAnswers->Count());
-    for (int n = 1; n <= soak::kQuestions; ++n) {
-        if (Bytes(GivenAnswers->Strings(n - 1)) != QByteArray(1, m.Answer(n)))
-            return QStringLiteral("answer %1 is \"%2\", the rules give \"%3\"")
-                .arg(n)
-                .arg(QString::fromLatin1(Bytes(GivenAnswers->Strings(n - 1))))
-                .arg(QChar::fromLatin1(m.Answer(n)));
-    }
-
-    const std::unique_ptr<vcl::TStringList>* bankLists[] = {&QuestionTexts, &OptionTexts1, &OptionTexts2,
-                                                            &OptionTexts3,  &OptionTexts4, &AnswerKeys};
-    for (int slot = 0; slot < 6; ++slot) {
-        const vcl::TStringList* list = bankLists[slot]->get();
-        if (!list) return QStringLiteral("bank list %1 does not exist").arg(slot + 1);
-        const int expected = m.Idle() ? 0 : soak::kQuestions;
-        if (list->Count() != expected)
-            return QStringLiteral("bank list %1 holds %2 rows, not %3").arg(slot + 1).arg(list->Count()).arg(expected);
-        if (m.Idle()) continue;
-        const TVariant& bank = Variant(m.Variant());
-        for (int i = 0; i < soak::kQuestions; ++i) {
-            const TBankRow& row = bank[size_t(i)];
-            const vcl::AnsiLiteral fields[] = {row.Question,   row.Options[0], row.Options[1],
-                                               row.Options[2], row.Options[3], row.Key};
-            if (Bytes(list->Strings(i)) != Bytes(fields[slot].bytes))
-                return QStringLiteral("bank list %1 row %2 is not variant %3's").arg(slot + 1).arg(i).arg(m.Variant());
-        }
-    }
-
-    for (int n = 1; n <= soak::kQuestions; ++n) {
-        const char mark = VisitedMarks[n];
-        if (mark != (m.Visited(n) ? 'Y' : 'N'))
-            return QStringLiteral("visited mark %1 is '%2' but the question was %3shown")
-                .arg(n)
-                .arg(QChar::fromLatin1(mark))
-                .arg(m.Visited(n) ? "" : "not ");
-        const vcl::TColor colour = f_->P(n)->Color();
-        if (colour != (m.Visited(n) ? vcl::clLime : vcl::clBtnFace))
-            return QStringLiteral("cell %1 has colour %2 with visited mark '%3'")
-                .arg(n)
-                .arg(qint64(colour), 0, 16)
-                .arg(QChar::fromLatin1(mark));
-    }
-
-    if (CurrentQuestion != m.Current())
-        return QStringLiteral("the current question is %1, not %2").arg(CurrentQuestion).arg(m.Current());
-    const int correct = m.ResultShown() ? m.Correct() : 0;
-    if (CorrectCount != correct) return QStringLiteral("CorrectCount is %1, not %2").arg(CorrectCount).arg(correct);
-
-    struct Flag {
-        const char* what;
-        bool seen, expected;
-    };
-    const Flag flags[] = {
-        {"Button4 enabled", f_->Button4->Enabled(), m.ResultEnabled()},
-        {"Button5 enabled", f_->Button5->Enabled(), m.ClearEnabled()},
-        {"GroupBox1 enabled", f_->GroupBox1->Enabled(), m.GroupEnabled()},
-        {"Panel2 visible", f_->Panel2->Visible(), !m.Idle()},
-        {"Lab2 visible", f_->Lab2->Visible(), m.ResultShown()},
-        {"Lab3 visible", f_->Lab3->Visible(), m.ResultShown()},
-        {"Timer1 running", f_->Timer1->Running(), m.TimerRunning()},
-        {"Timer1 enabled", f_->Timer1->Enabled(), m.TimerRunning()},
-        // Tab stops at the choice of variant, none while the test panel covers them.
-        {"Button1 a Tab stop", f_->Button1->TabStop(), m.Idle()},
-        {"Button2 a Tab stop", f_->Button2->TabStop(), m.Idle()},
-        {"Button3 a Tab stop", f_->Button3->TabStop(), m.Idle()},
-    };
-    for (const Flag& flag : flags)
-        if (flag.seen != flag.expected)
-            return QStringLiteral("%1 is %2, the rules say %3")
-                .arg(QString::fromLatin1(flag.what), flag.seen ? "true" : "false", flag.expected ? "true" : "false");
-    if (m.TimerRunning() && f_->Timer1->Interval() != 1800000)
-        return QStringLiteral("the time limit is %1 ms").arg(f_->Timer1->Interval());
-
-    if (!m.Idle()) {
-        const auto& row = Variant(m.Variant())[size_t(m.Current() - 1)];
-        int checked = 0;
-        for (int k = 1; k <= soak::kOptions; ++k) {
-            if (f_->RadioButton(k)->Checked()) checked = checked ? -1 : k;
-            if (Bytes(f_->RadioButton(k)->Caption()) != Bytes(row.Options[size_t(k - 1)].bytes))
-                return QStringLiteral("option %1 does not show question %2's text").arg(k).arg(m.Current());
-        }
-        if (checked != m.CheckedOption())
-            return QStringLiteral("option %1 is checked on question %2 whose stored answer is \"%3\"")
-                .arg(checked)
-                .arg(m.Current())
-                .arg(QChar::fromLatin1(m.Answer(m.Current())));
-    }
-    if (m.ResultShown()) {
-        if (Bytes(f_->Lab2->Caption()) != Cp1251(m.ScoreText()))
-            return QStringLiteral("Lab2 reads \"%1\", the rules give \"%2\"").arg(f_->Lab2->text(), m.ScoreText());
-        if (Bytes(f_->Lab3->Caption()) != Cp1251(m.TimeText()))
-            return QStringLiteral("Lab3 reads \"%1\", the rules give \"%2\"").arg(f_->Lab3->text(), m.TimeText());
-    }
+    if (QString difference = Snapshot::Difference(Observed(), Expected()); !difference.isEmpty()) return difference;
+    // The focus rests only on what the candidate sees (a window in the background has none).
+    if (const QWidget* focus = QApplication::focusWidget();
+        focus && (!focus->isVisible() || !model_.Seen(Identify(focus))))
+        return QStringLiteral("the focus is on %1, which the candidate cannot see").arg(focus->objectName());
     return {};
 }
 
@@ -640,11 +1001,15 @@ void TestSoak::randomCandidates() {
     const QString broken = soak.Run(events);
     totalEvents_ += soak.Events();
     const RunModel::Tally& t = soak.Model().Counts();
+    const Soak::Reached& r = soak.Channels();
     qInfo(
         "seed %llu: %d events in %lld ms; %d starts (%d refused), %d displays, %d picks, %d results "
-        "(%d by the time limit, %d across midnight), %d clears",
+        "(%d by the time limit, %d across midnight), %d clears; %d keys in the question box (%d pastes of "
+        "nothing), %d context menus (%d actions taken), %d held keys (%d repeats), %d drags, %d accessibility "
+        "requests (%d to unseen objects), %d direct clicks on unseen controls",
         seed, soak.Events(), took.elapsed(), t.starts, t.refusedStarts, t.shows, t.picks, t.results, t.timeLimits,
-        t.midnightResults, t.clears);
+        t.midnightResults, t.clears, r.boxKeys, r.emptyPastes, r.menus, r.menuActions, r.holds, r.repeats, r.drags,
+        r.accessible, r.unseenAccessible, r.unseenDirect);
     if (!broken.isEmpty()) QFAIL(qPrintable(broken));
 }
 
@@ -655,6 +1020,12 @@ int main(int argc, char* argv[]) {
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KOMPTEST_SOAK_SCREEN);
     vcl::TApplication application(argc, argv);
+    for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE}) {
+        struct sigaction action = {};
+        action.sa_handler = ReportCrash;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, &g_previousCrashAction[signal]);
+    }
     TestSoak tests;
     return QTest::qExec(&tests, argc, argv);
 }

@@ -11,9 +11,14 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/SysUtils.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QMenu>
+#include <QMimeData>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSet>
@@ -95,6 +100,13 @@ private slots:
     void clientAlignmentFollowsTheParent();
     void labelSizesItselfAndLiesBeneathSiblings();
     void richEditLinesKeepTextExactly();
+    void richEditPaste_data();
+    void richEditPaste();
+    void richEditContextMenuReadsRussian();
+    void heldKeyPressesOnce_data();
+    void heldKeyPressesOnce();
+    void unseenControlTakesNothing_data();
+    void unseenControlTakesNothing();
 
     void formActivationRunsOncePerRun();
     void formCloseActionDecides();
@@ -520,6 +532,194 @@ void TestVcl::richEditLinesKeepTextExactly() {
     QVERIFY(edit.tabChangesFocus());
     QVERIFY(!edit.isReadOnly());
     QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
+void TestVcl::richEditPaste_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after");
+    // An X clipboard nobody owns reads as data without a single format.
+    for (const auto& [name, key, modifiers] : {std::tuple{"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+                                               std::tuple{"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}}) {
+        QTest::addRow("%s, no formats", name) << "no formats" << int(key) << int(modifiers) << "вопрос";
+        QTest::addRow("%s, cleared", name) << "cleared" << int(key) << int(modifiers) << "вопрос";
+        QTest::addRow("%s, text", name) << "text" << int(key) << int(modifiers) << "вопрос <b>вставка</b>";
+    }
+}
+
+void TestVcl::richEditPaste() {
+    QFETCH(QString, clipboard);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+    QClipboard* board = QGuiApplication::clipboard();
+    if (clipboard == "no formats") board->setMimeData(new QMimeData);
+    if (clipboard == "cleared") board->clear();
+    if (clipboard == "text") board->setText(QStringLiteral(" <b>вставка</b>"));
+    QWidget window;
+    auto* edit = new TRichEdit(&window);
+    edit->SetBounds(0, 0, 300, 100);
+    edit->Lines->Add("вопрос"_ansi);
+    window.show();
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(edit->toPlainText(), after);
+    // The context menu offers the paste only when there is text to paste.
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    const QList<QAction*> actions = menu->actions();
+    const auto paste = std::find_if(actions.begin(), actions.end(),
+                                    [](QAction* a) { return a->objectName() == QStringLiteral("edit-paste"); });
+    QVERIFY(paste != actions.end());
+    QCOMPARE((*paste)->isEnabled(), clipboard == "text");
+    (*paste)->trigger();
+    QCOMPARE(edit->toPlainText(), clipboard == "text" ? after + QStringLiteral(" <b>вставка</b>") : after);
+}
+
+void TestVcl::richEditContextMenuReadsRussian() {
+    TRichEdit edit(nullptr);
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0).remove(u'&');
+    QCOMPARE(texts, (QStringList{"Отменить действие", "Повторить действие", "Вырезать", "Копировать", "Вставить",
+                                 "Удалить", "Выделить всё"}));
+}
+
+void TestVcl::heldKeyPressesOnce_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    for (const auto& [name, key] :
+         {std::pair{"Space", Qt::Key_Space}, std::pair{"Return", Qt::Key_Return}, std::pair{"Enter", Qt::Key_Enter}}) {
+        QTest::addRow("button, %s", name) << "button" << int(key);
+        QTest::addRow("cell, %s", name) << "cell" << int(key);
+    }
+}
+
+// A held key: its first press, then repeats, each a release and a press marked as repeated, as X
+// delivers them, then the last release. The first control's click moves the focus on, as clearing does:
+// the repeats must not press the next one.
+void TestVcl::heldKeyPressesOnce() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QWidget window;
+    int firstClicks = 0, nextClicks = 0;
+    QWidget* first = nullptr;
+    auto* next = new TButton(&window);
+    next->SetBounds(0, 60, 80, 30);
+    next->OnClick = [&](TObject*) { ++nextClicks; };
+    if (control == "button") {
+        auto* button = new TButton(&window);
+        button->SetBounds(0, 0, 80, 30);
+        button->OnClick = [&](TObject*) {
+            ++firstClicks;
+            next->setFocus();
+        };
+        first = button;
+    } else {
+        auto* strip = new TPanel(&window);
+        strip->SetBounds(100, 0, 80, 40);
+        auto* cell = new TPanel(strip);
+        cell->SetBounds(0, 0, 40, 40);
+        cell->OnClick = [&](TObject*) {
+            ++firstClicks;
+            next->setFocus();
+        };
+        new TPanelRow(strip, {cell});
+        first = cell;
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 5; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    QCOMPARE(firstClicks, 1);
+    QCOMPARE(nextClicks, 0);
+    QCOMPARE(QApplication::focusWidget(), next);
+}
+
+void TestVcl::unseenControlTakesNothing_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("channel");
+    for (const char* control : {"covered button", "hidden button", "hidden option", "hidden cell"})
+        for (const char* channel : {"mouse", "keys", "press action", "toggle action", "focus request"})
+            QTest::addRow("%s, %s", control, channel) << control << channel;
+}
+
+// A button under a panel that covers it whole, and a button, an option and a cell on a hidden panel:
+// whatever reaches them, no handler runs, no check changes and the focus stays where it was.
+void TestVcl::unseenControlTakesNothing() {
+    QFETCH(QString, control);
+    QFETCH(QString, channel);
+    QWidget window;
+    window.resize(400, 300);
+    auto* focusHolder = new TButton(&window);
+    focusHolder->SetBounds(300, 0, 80, 30);
+    auto* covered = new TButton(&window);
+    covered->SetBounds(10, 10, 80, 30);
+    auto* cover = new TPanel(&window);
+    cover->SetBounds(0, 0, 200, 100);
+    auto* hidden = new TPanel(&window);
+    hidden->SetBounds(0, 120, 300, 150);
+    auto* hiddenButton = new TButton(hidden);
+    hiddenButton->SetBounds(10, 10, 80, 30);
+    auto* group = new TGroupBox(hidden);
+    group->SetBounds(100, 0, 100, 100);
+    auto* option = new TRadioButton(group);
+    option->SetBounds(10, 20, 80, 20);
+    auto* cell = new TPanel(hidden);
+    cell->SetBounds(220, 10, 40, 40);
+    new TPanelRow(hidden, {cell});
+    int handled = 0;
+    for (TButton* button : {covered, hiddenButton}) button->OnClick = [&](TObject*) { ++handled; };
+    option->OnClick = [&](TObject*) { ++handled; };
+    cell->OnClick = [&](TObject*) { ++handled; };
+    hidden->Hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    focusHolder->setFocus();
+
+    QWidget* target = control == "covered button"  ? static_cast<QWidget*>(covered)
+                      : control == "hidden button" ? static_cast<QWidget*>(hiddenButton)
+                      : control == "hidden option" ? static_cast<QWidget*>(option)
+                                                   : static_cast<QWidget*>(cell);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(iface && iface->actionInterface());
+    QVERIFY(iface->state().invisible);
+    QVERIFY(!iface->state().focusable);
+    QVERIFY(iface->actionInterface()->actionNames().isEmpty());
+    if (channel == "mouse") {
+        QTest::mouseClick(target, Qt::LeftButton);
+        QTest::mouseDClick(target, Qt::LeftButton);
+    }
+    if (channel == "keys") {
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(target, key);
+    }
+    if (channel == "press action") iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    if (channel == "toggle action") iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    if (channel == "focus request") {
+        iface->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        target->setFocus();
+    }
+    QCOMPARE(handled, 0);
+    QVERIFY(!option->Checked());
+    QCOMPARE(QApplication::focusWidget(), focusHolder);
+
+    // Once in view, the same control acts.
+    hidden->Show();
+    cover->Hide();
+    QVERIFY(!iface->state().invisible && iface->state().focusable);
+    iface->actionInterface()->doAction(iface->actionInterface()->actionNames().value(0));
+    QCOMPARE(handled, 1);
 }
 
 void TestVcl::formActivationRunsOncePerRun() {

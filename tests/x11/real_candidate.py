@@ -4,7 +4,7 @@
 """A candidate at the real komptest binary: xdotool moves the pointer and types, the accessibility tree
 (AT-SPI) tells what the window shows. Every wait polls for a condition with a deadline.
 
-    real_candidate.py time-limit|midnight|close|clock-step|kiosk KOMPTEST
+    real_candidate.py time-limit|midnight|close|clock-step|kiosk|unseen-controls KOMPTEST
 
 Run by x11-session.sh --a11y, which provides Xvfb, openbox and the accessibility bus (kiosk: with
 --no-wm, no window manager).
@@ -354,11 +354,87 @@ def kiosk(binary):
         program.kill()
 
 
+def action_names(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def act(node, name):
+    """Asks for one of the actions a node offers, as an assistive client does; false if it offers none such."""
+    names = action_names(node)
+    if name not in names:
+        return False
+    node.queryAction().doAction(names.index(name))
+    return True
+
+
+def ask_everything(node, what):
+    """Every action the node offers, and a focus request: a control the candidate cannot see offers none,
+    reports itself not showing and does not take the focus."""
+    if Program.showing(node):
+        raise Broken(f"{what} reports itself showing")
+    names = action_names(node)
+    if names:
+        raise Broken(f"{what} offers the actions {names}")
+    node.queryComponent().grabFocus()
+    if node.getState().contains(pyatspi.STATE_FOCUSED) or node.getState().contains(pyatspi.STATE_FOCUSABLE):
+        raise Broken(f"{what} took or offers the focus")
+
+
+def show_all_by_presses(program):
+    for n in range(1, 25):
+        if not act(program.cell(n), "Press"):
+            raise Broken(f"cell {n} offers no Press during a test")
+    return wait_for("Результат enabled",
+                    lambda: (b := program.find(pyatspi.ROLE_PUSH_BUTTON, "Результат")) and program.sensitive(b) and b, 10)
+
+
+def unseen_controls(binary):
+    """An assistive client's requests to controls the candidate cannot see: the hidden cells and options at
+    the choice of variant, the variant buttons under the test panel. None acts, none takes the focus."""
+    program = Program(binary, "+0 x1")
+    try:
+        wait_for("the window mapped", program.x_window, 30)
+        wait_for("the variant button", lambda: program.showing(program.find(pyatspi.ROLE_PUSH_BUTTON, "Вариант 1")), 10)
+        ask_everything(program.cell(5), "hidden cell 5")
+        program.start(1)
+        for v in (1, 2, 3):
+            ask_everything(program.find(pyatspi.ROLE_PUSH_BUTTON, f"Вариант {v}"), f"Вариант {v} under the test panel")
+        if any(node.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) for node in program.all()):
+            raise Broken("a message box is open")
+        if program.cell(5).getState().contains(pyatspi.STATE_VISITED):
+            raise Broken("cell 5 is marked shown in a test that showed question 1 only")
+        if program.sensitive(program.find(pyatspi.ROLE_PUSH_BUTTON, "Результат")):
+            raise Broken("Результат is enabled after one question shown")
+        act(show_all_by_presses(program), "Press")
+        wait_for("the first result", lambda: program.label(SCORE_PREFIX), 10)
+        if not act(program.find(pyatspi.ROLE_PUSH_BUTTON, "Очистить"), "Press"):
+            raise Broken("Очистить offers no Press after the result")
+        wait_for("the choice of variant", lambda: not program.showing(program.cell(1)), 10)
+
+        # After clearing: the answer group lies hidden with the test panel.
+        for k, option in enumerate(program.all(pyatspi.ROLE_RADIO_BUTTON), 1):
+            ask_everything(option, f"hidden option {k}")
+        program.start(2)
+        act(show_all_by_presses(program), "Press")
+        score = wait_for("the second result", lambda: program.label(SCORE_PREFIX), 10)
+        print(f"after requests to hidden options, a test with nothing answered reads {score!r}")
+        if score != "Результат 0 баллов.     Ваша оценка  2  . ":
+            raise Broken(f"the score reads {score!r}")
+        program.end()
+    finally:
+        program.kill()
+
+
 def main():
     case, binary = sys.argv[1], sys.argv[2]
     try:
-        {"time-limit": time_limit, "midnight": midnight, "close": close, "clock-step": clock_step,
-         "kiosk": kiosk}[case](binary)
+        cases = {"time-limit": time_limit, "midnight": midnight, "close": close, "clock-step": clock_step,
+                 "kiosk": kiosk, "unseen-controls": unseen_controls}
+        cases[case](binary)
     except Broken as broken:
         print(f"FAIL {case}: {broken}", file=sys.stderr)
         return 1

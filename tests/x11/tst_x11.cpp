@@ -6,8 +6,10 @@
 // each effect shows (never a fixed sleep). Run by x11-session.sh, which provides Xvfb and openbox.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QStringEncoder>
 
@@ -108,6 +110,8 @@ private slots:
     void normalBoundsAreTheFramesBounds();
     void mouseCandidateTakesAWholeTest();
     void keyboardCandidateTakesAWholeTest();
+    void pasteOfNothingInTheQuestionBox();
+    void heldReturnOnClearPressesOnce();
 };
 
 void TestX11::startsMaximizedWithItsCaption() {
@@ -292,6 +296,92 @@ void TestX11::keyboardCandidateTakesAWholeTest() {
     QCOMPARE(Bytes(w->Lab2->Caption()), Cp1251(model.ScoreText()));
     QCOMPARE(Bytes(w->Lab3->Caption()), Cp1251(model.TimeText()));
     QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:05:07 "));
+}
+
+// A fresh X server: nobody owns the clipboard or the primary selection, as after a fresh login. Ctrl+V,
+// Shift+Insert and a middle click in the question box paste nothing and the program runs on; a paste of
+// text changes the text on screen only.
+void TestX11::pasteOfNothingInTheQuestionBox() {
+    TestWindow w;
+    w.Start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->isVisible(), kWait);
+    const QString question = w->RichEdit1->toPlainText();
+    QVERIFY(!question.isEmpty());
+    QVERIFY(ClickAt(w->RichEdit1, QPoint(w->RichEdit1->width() - 30, 20)));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->RichEdit1), kWait);
+    QVERIFY(Type(QStringLiteral("ctrl+End")));
+    // Each paste is followed by a letter: once the letter shows, the paste before it has been handled.
+    QString expected = question;
+    for (const QString& paste : {QStringLiteral("ctrl+v"), QStringLiteral("shift+Insert"), QStringLiteral("middle")}) {
+        if (paste == QStringLiteral("middle")) {
+            QVERIFY(Xdo({QStringLiteral("click"), QStringLiteral("2")}));
+            QVERIFY(Type(QStringLiteral("ctrl+End")));
+        } else {
+            QVERIFY(Type(paste));
+        }
+        QVERIFY(Type(QStringLiteral("x")));
+        expected += u'x';
+        QTRY_COMPARE_WITH_TIMEOUT(w->RichEdit1->toPlainText(), expected, kWait);
+    }
+    QVERIFY(w.Messages().isEmpty());
+
+    // Text the program itself put on the clipboard is pasted as it is, and only on screen.
+    QGuiApplication::clipboard()->setText(QStringLiteral(" вставка"));
+    QVERIFY(Type(QStringLiteral("ctrl+v")));
+    QTRY_COMPARE_WITH_TIMEOUT(w->RichEdit1->toPlainText(), expected + QStringLiteral(" вставка"), kWait);
+    w.Show(2);
+    QTRY_COMPARE_WITH_TIMEOUT(testdata::CurrentQuestion, 2, kWait);
+    QCOMPARE(w->RichEdit1->toPlainText(), vcl::ToQString(testdata::Variant(1)[1].Question));
+    for (int n = 1; n <= soak::kQuestions; ++n) QCOMPARE(Answer(n), QStringLiteral("9"));
+}
+
+// Counts the repeats of a held key that reach the program.
+class RepeatCounter : public QObject {
+public:
+    explicit RepeatCounter(Qt::Key key) : key_(key) { qApp->installEventFilter(this); }
+    ~RepeatCounter() override { qApp->removeEventFilter(this); }
+    int Repeats() const { return repeats_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Each key event reaches the window's QWindow once, before it goes to the focus and its parents.
+        if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == key_ && key->isAutoRepeat()) ++repeats_;
+        }
+        return false;
+    }
+
+private:
+    Qt::Key key_;
+    int repeats_ = 0;
+};
+
+// Return held on Очистить for a second or so: one clear, and the repeats that land on Вариант 1, which
+// then has the focus, start nothing.
+void TestX11::heldReturnOnClearPressesOnce() {
+    TestWindow w;
+    w.Start(2);
+    for (int n = 2; n <= soak::kQuestions; ++n) w.Show(n);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Button5->Enabled(), kWait);
+    w->Button5->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button5), kWait);
+
+    RepeatCounter counter(Qt::Key_Return);
+    QVERIFY(Xdo({QStringLiteral("keydown"), QStringLiteral("Return")}));
+    // The X server repeats the held key after its delay; hold it until several repeats have come.
+    QTRY_VERIFY_WITH_TIMEOUT(counter.Repeats() >= 8, kWait);
+    QVERIFY(Xdo({QStringLiteral("keyup"), QStringLiteral("Return")}));
+    QVERIFY(Type(QStringLiteral("Shift_L")));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Panel2->isVisible(), kWait);
+    qInfo("%d repeats of Return reached the program", counter.Repeats());
+
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Button1));
+    QVERIFY(!w->Panel2->isVisible());
+    QCOMPARE(testdata::QuestionTexts->Count(), 0);
+    QVERIFY(!w->Timer1->Running());
+    for (int n = 1; n <= soak::kQuestions; ++n) QCOMPARE(testdata::VisitedMarks[n], testdata::UnvisitedMark);
+    QVERIFY(w.Messages().isEmpty());
 }
 
 KOMPTEST_MAIN(TestX11)
