@@ -52,11 +52,20 @@ void MarkCell(vcl::TPanel* cell, bool shown) {
     cell->setAccessibleDescription(shown ? QStringLiteral("Вопрос показан") : QStringLiteral("Вопрос не показан"));
 }
 
+// What a screen reader says beyond the captions. The strip's caption is never seen, so it has a name of
+// its own; the window's description is the topic, read with the title when the window comes up.
+void NameForScreenReaders(TBForm1& f) { f.Panel3->setAccessibleName(QStringLiteral("Номера вопросов")); }
+
+QString ResultForScreenReaders(const TBForm1& f) {
+    return vcl::ToQString(f.Lab2->Caption()) + QStringLiteral("\n") + vcl::ToQString(f.Lab3->Caption());
+}
+
 }  // namespace
 
 TBForm1::TBForm1() {
     LoadStoredLayout();
     BindEvents();
+    NameForScreenReaders(*this);
     AnswerSheetButtons = {Button4, Button5};
 }
 
@@ -125,6 +134,7 @@ void TBForm1::FormCreate(TObject*) {
     Panel1->SetCaption(AnsiString());
     Panel2->SetCaption(AnsiString());
     Lab1->SetCaption("Тема : Основные устройства и программное обеспечение компьютера"_ansi);
+    setAccessibleDescription(vcl::ToQString(Lab1->Caption()));
     Panel2->Hide();
     // Lab2 and Lab3 lie on Panel2; hidden as well, they stay hidden when a start shows Panel2.
     Lab2->Hide();
@@ -178,6 +188,7 @@ void TBForm1::Button5Click(TObject*) {
     // Back to the choice of variant: the variant buttons are Tab stops again before the test panel goes,
     // so the focus passes to the first of them.
     SetVariantButtonsReachable(true);
+    Button5->setAccessibleDescription(QString());
     Panel2->Hide();
     Lab2->Hide();
     Lab3->Hide();
@@ -187,6 +198,7 @@ void TBForm1::Button5Click(TObject*) {
     ResetAnswerSheet();
     for (int n = 1; n <= QuestionCount; ++n) MarkCell(P(n), false);
     Timer1->SetEnabled(false);
+    Button1->SetFocus();
 }
 
 void PrepareTestScreen() {
@@ -285,4 +297,8 @@ void ShowResult() {
     f.Lab3->SetCaption("Время работы  "_ansi + vcl::TimeToStr(elapsed) + " "_ansi);
     f.Lab3->Show();
     f.Timer1->SetEnabled(false);
+    // The focus goes to the clear button, the next step, which a screen reader reads with the result as its
+    // description; the focus is never left in the frozen answer group (the time limit).
+    f.Button5->setAccessibleDescription(ResultForScreenReaders(f));
+    f.Button5->SetFocus();
 }
