@@ -57,7 +57,7 @@ void MarkCell(vcl::TPanel* cell, bool shown) {
 void NameForScreenReaders(TBForm1& f) { f.Panel3->setAccessibleName(QStringLiteral("Номера вопросов")); }
 
 QString ResultForScreenReaders(const TBForm1& f) {
-    return vcl::ToQString(f.Lab2->Caption()) + QStringLiteral("\n") + vcl::ToQString(f.Lab3->Caption());
+    return vcl::ToQString(f.Lab2->Caption()) + QStringLiteral(" ") + vcl::ToQString(f.Lab3->Caption());
 }
 
 }  // namespace
