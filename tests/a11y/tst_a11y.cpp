@@ -54,6 +54,7 @@ private slots:
     void questionAndOptionsRead();
     void resultAndClearButtonsReadTheirState();
     void resultLabelsReadOnceShown();
+    void screenReaderTextsBeyondTheCaptions();
 };
 
 void TestAccessibility::choiceOfVariantReads() {
@@ -191,6 +192,27 @@ void TestAccessibility::resultLabelsReadOnceShown() {
     QCOMPARE(time->role(), QAccessible::StaticText);
     QCOMPARE(time->text(QAccessible::Name), QStringLiteral("Время работы  00:12:05 "));
     QVERIFY(InTree(w->GroupBox1)->state().disabled);
+}
+
+void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
+    TestWindow w;
+    QCOMPARE(InTree(w->Panel3)->text(QAccessible::Name), QStringLiteral("Номера вопросов"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.Form())->text(QAccessible::Description),
+             QStringLiteral("Тема : Основные устройства и программное обеспечение компьютера"));
+    w.Start(1);
+    // The question box is read from its start.
+    QCOMPARE(w->RichEdit1->textCursor().position(), 0);
+    for (int n = 2; n <= QuestionCount; ++n) w.Show(n);
+    QCOMPARE(w->RichEdit1->textCursor().position(), 0);
+    // The result puts the focus on Очистить, which reads the result; clearing puts it on Вариант 1.
+    TestWindow::Click(w->RadioButton(1));
+    w->Button4->click();
+    QVERIFY(w->Button5->hasFocus());
+    QCOMPARE(InTree(w->Button5)->text(QAccessible::Description),
+             w->Lab2->text() + QStringLiteral(" ") + w->Lab3->text());
+    TestWindow::Click(w->Button5);
+    QVERIFY(w->Button1->hasFocus());
+    QVERIFY(InTree(w->Button5)->text(QAccessible::Description).isEmpty());
 }
 
 KOMPTEST_MAIN(TestAccessibility)
