@@ -4,6 +4,7 @@
 #include "ui/Zbform1.h"
 
 #include "testdata/Bank.h"
+#include "vcl/Accessibility.h"
 
 #include <optional>
 
@@ -58,6 +59,12 @@ void NameForScreenReaders(TBForm1& f) { f.Panel3->setAccessibleName(QStringLiter
 
 QString ResultForScreenReaders(const TBForm1& f) {
     return vcl::ToQString(f.Lab2->Caption()) + QStringLiteral(" ") + vcl::ToQString(f.Lab3->Caption());
+}
+
+// The answer group is named by the question it answers: a screen reader says it as the focus enters the
+// group, which every display of a question makes it do (see ShowQuestion).
+QString QuestionForScreenReaders(int n, const AnsiString& question) {
+    return QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount) + vcl::ToQString(question);
 }
 
 }  // namespace
@@ -242,12 +249,16 @@ void ShowQuestion() {
     const int n = CurrentQuestion;
     const int r = n - 1;
     VisitedMarks[n] = VisitedMark;
+    // The same option controls show another question: new accessible objects for them, so that a screen
+    // reader takes the focus below as entering the group anew and says the question and the option.
+    vcl::RenewForScreenReaders(f.GroupBox1);
     f.RichEdit1->Lines->Clear();
     f.RichEdit1->Lines->Add(QuestionTexts->Strings(r));
     f.RadioButton1->SetCaption(OptionTexts1->Strings(r));
     f.RadioButton2->SetCaption(OptionTexts2->Strings(r));
     f.RadioButton3->SetCaption(OptionTexts3->Strings(r));
     f.RadioButton4->SetCaption(OptionTexts4->Strings(r));
+    f.GroupBox1->setAccessibleName(QuestionForScreenReaders(n, QuestionTexts->Strings(r)));
     for (int k = 1; k <= 4; ++k) f.RadioButton(k)->SetChecked(false);
     if (f.GroupBox1->Enabled()) f.GroupBox1->SetFocus();
     // Checking the stored answer runs its option's handler here, which writes back the same value.
@@ -258,6 +269,7 @@ void ShowQuestion() {
             break;
         }
     }
+    vcl::FocusForScreenReaders(f.GroupBox1);
     for (int q = 1; q <= QuestionCount; ++q)
         if (VisitedMarks[q] == UnvisitedMark) return;
     f.Button4->SetEnabled(true);
