@@ -34,6 +34,16 @@ class Broken(Exception):
     pass
 
 
+class Whole(str):
+    """A text that must be a whole utterance, not a part of one ("selected" is part of "not selected")."""
+
+
+def said_as(text, utterance):
+    if isinstance(text, Whole):
+        return utterance.rstrip(". ") == text
+    return text in utterance
+
+
 def wait_for(what, condition, timeout):
     deadline = time.monotonic() + timeout
     while True:
@@ -155,17 +165,33 @@ class Candidate:
         text = box.queryText()
         return text.getText(0, text.characterCount)
 
+    def focused_option(self):
+        for option in self.all(pyatspi.ROLE_RADIO_BUTTON):
+            if option.getState().contains(pyatspi.STATE_FOCUSED):
+                return option.name
+        raise Broken("no option has the focus")
+
     def step(self, keys, expected, what, heard):
         """Presses the keys, waits until speech-dispatcher has been given the text heard, and records the
-        texts Orca must have spoken, in this order, after the keys."""
+        texts Orca must have spoken, in this order, after the keys. A text is found in an utterance; a
+        Whole text must be the utterance; a callable gives the text from the window once it is heard."""
         start = self.orca.mark()
-        self.steps.append((now(), expected, what))
+        step = [now(), expected, what]
+        self.steps.append(step)
         for key in keys:
             subprocess.run(["xdotool", "key", key], check=True, timeout=10)
         try:
             wait_for(what, lambda: heard in self.orca.heard(start), 15)
         except Broken:
             raise Broken(f"{what}: speech-dispatcher was not given {heard!r}, only {self.orca.heard(start)!r}")
+        step[1] = [text() if callable(text) else text for text in expected]
+
+    def display(self, keys, n, checked, what):
+        """A display of question n: Orca says which question it is and the whole question, then the
+        focused option and whether it is checked."""
+        state = Whole("selected radio button" if checked else "not selected radio button")
+        self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", lambda: self.focused_option(), state],
+                  what, f"{state}\n")
 
     def check(self):
         """What Orca spoke after each step's keys, before the next step's, from its log."""
@@ -176,7 +202,7 @@ class Candidate:
             print(f"{what}: {texts!r}")
             at = 0
             for text in expected:
-                while at < len(texts) and text not in texts[at]:
+                while at < len(texts) and not said_as(text, texts[at]):
                     at += 1
                 if at == len(texts):
                     raise Broken(f"{what}: Orca did not speak {text!r} (in order {expected!r}): {texts!r}")
@@ -203,18 +229,23 @@ def run(binary, work):
         candidate.steps.append((0.0, ["Компьютерное тестирование frame", topic, "Вариант 1 push button"],
                                 "window up"))
         wait_for("the window read", lambda: "push button" in orca.heard(), 30)
-        candidate.step(["space"], ["Ответы", "radio button"], "Space on Вариант 1", "radio button")
+        candidate.display(["space"], 1, False, "Space on Вариант 1")
+        candidate.step(["space"], [Whole("selected")], "Space on the first option", "selected")
+        candidate.display(["Next"], 2, False, "Page Down")
+        candidate.display(["Prior"], 1, True, "Page Up, the answer stored")
         candidate.step(["Tab"], ["Номера вопросов panel", "1 push button", "Вопрос показан"], "Tab to the strip",
                        "Вопрос показан")
-        candidate.step(["Right"], ["2 push button", "Вопрос не показан"], "Right along the strip",
-                       "Вопрос не показан")
-        candidate.step(["Left"], ["1 push button", "Вопрос показан"], "Left along the strip", "Вопрос показан")
-        # The question box is read from its start: the first words of question 1.
+        candidate.step(["Right"], ["2 push button", "Вопрос показан"], "Right along the strip", "Вопрос показан")
+        candidate.step(["Right"], ["3 push button", "Вопрос не показан"], "Right again", "Вопрос не показан")
+        candidate.display(["space"], 3, False, "Space on cell 3")
+        candidate.step(["Tab"], ["Номера вопросов panel", "3 push button", "Вопрос показан"], "Tab to the strip again",
+                       "Вопрос показан")
+        # The question box is read from its start: the first words of question 3.
         first = candidate.question_text().split()[0]
         candidate.step(["Tab"], ["text", first], "Tab to the question box", first)
 
-        # Every question shown with Page Down (each display puts the focus on an option).
-        for n in range(2, 25):
+        # Every other question shown with Page Down (each display puts the focus on an option).
+        for n in range(4, 25):
             before = candidate.question_text()
             subprocess.run(["xdotool", "key", "Next"], check=True, timeout=10)
             wait_for(f"question {n}", lambda b=before: candidate.question_text() != b, 10)
