@@ -254,6 +254,8 @@ void ShowQuestion() {
     vcl::RenewForScreenReaders(f.GroupBox1);
     f.RichEdit1->Lines->Clear();
     f.RichEdit1->Lines->Add(QuestionTexts->Strings(r));
+    // A screen reader reads a text box by the line at the caret; the description gives it the whole question.
+    f.RichEdit1->setAccessibleDescription(vcl::ToQString(QuestionTexts->Strings(r)));
     f.RadioButton1->SetCaption(OptionTexts1->Strings(r));
     f.RadioButton2->SetCaption(OptionTexts2->Strings(r));
     f.RadioButton3->SetCaption(OptionTexts3->Strings(r));

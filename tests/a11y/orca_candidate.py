@@ -130,17 +130,20 @@ class Orca:
 
 
 class Candidate:
-    def __init__(self, orca, binary):
+    def __init__(self, orca, command):
         self.orca = orca
         environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_TIME="")
-        self.process = subprocess.Popen([binary], env=environment)
+        # libfaketime is preloaded ahead of the sanitizer runtime of an instrumented build.
+        environment["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        self.process = subprocess.Popen(command, env=environment)
         self.app = wait_for("komptest in the accessibility tree", self._find_app, 30)
         self.steps = []
 
     def _find_app(self):
         for app in pyatspi.Registry.getDesktop(0):
             try:
-                if app is not None and app.get_process_id() == self.process.pid:
+                # faketime runs the program as its child.
+                if app is not None and self.process.pid in (app.get_process_id(), parent_of(app.get_process_id())):
                     return app
             except Exception:
                 pass
@@ -210,9 +213,24 @@ class Candidate:
         return [text for _, text in said]
 
     def quit(self):
+        """Ends the program, and under faketime the program below it first."""
         if self.process.poll() is None:
+            for entry in os.listdir("/proc"):
+                if entry.isdigit() and parent_of(entry) == self.process.pid:
+                    try:
+                        os.kill(int(entry), signal.SIGTERM)
+                    except ProcessLookupError:
+                        pass
             self.process.terminate()
             self.process.wait(10)
+
+
+def parent_of(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, ValueError, IndexError):
+        return None
 
 
 def now():
@@ -224,7 +242,7 @@ def run(binary, work):
     orca = Orca(work)
     candidate = None
     try:
-        candidate = Candidate(orca, binary)
+        candidate = Candidate(orca, [binary])
         topic = "Тема : Основные устройства и программное обеспечение компьютера"
         candidate.steps.append((0.0, ["Компьютерное тестирование frame", topic, "Вариант 1 push button"],
                                 "window up"))
@@ -240,9 +258,9 @@ def run(binary, work):
         candidate.display(["space"], 3, False, "Space on cell 3")
         candidate.step(["Tab"], ["Номера вопросов panel", "3 push button", "Вопрос показан"], "Tab to the strip again",
                        "Вопрос показан")
-        # The question box is read from its start: the first words of question 3.
-        first = candidate.question_text().split()[0]
-        candidate.step(["Tab"], ["text", first], "Tab to the question box", first)
+        # The question box is read by its line at the caret, the first, then as a whole by its description.
+        question = candidate.question_text()
+        candidate.step(["Tab"], ["text", question.split()[0], question], "Tab to the question box", question)
 
         # Every other question shown with Page Down (each display puts the focus on an option).
         for n in range(4, 25):
@@ -259,8 +277,18 @@ def run(binary, work):
                                    "Результат 0 баллов.     Ваша оценка  2  .  Время работы  "], "Space on Результат", "Время работы")
         candidate.step(["space"], ["Вариант 1 push button"], "Space on Очистить", "Вариант 1 push button")
         candidate.quit()
+        first = candidate
+
+        # The time limit ends a test: the program's clocks and timers run a thousand times as fast, so
+        # its 30 minutes pass in 1.8 s.
+        start = orca.mark()
+        candidate = Candidate(orca, ["faketime", "-f", "+0 x1000", binary])
+        wait_for("the window read again", lambda: "push button" in orca.heard(start), 30)
+        candidate.step(["space"], ["Очистить push button", "Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:0"],
+                       "The time limit", "Время работы")
+        candidate.quit()
         orca.stop()
-        everything = candidate.check()
+        everything = first.check() + candidate.check()
         if not any(re.search(r"Время работы  \d\d:\d\d:\d\d ", text) for text in everything):
             raise Broken("no elapsed time spoken")
         for name in INTERNAL:

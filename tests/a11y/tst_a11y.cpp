@@ -147,6 +147,8 @@ void TestAccessibility::questionAndOptionsRead() {
     QVERIFY(question->textInterface());
     QCOMPARE(question->textInterface()->text(0, question->textInterface()->characterCount()), Text(row.Question));
     QCOMPARE(question->text(QAccessible::Value), Text(row.Question));
+    // A screen reader reads a text box by its line at the caret: the description is the whole question.
+    QCOMPARE(question->text(QAccessible::Description), Text(row.Question));
 
     QAccessibleInterface* group = InTree(w->GroupBox1);
     QVERIFY(group);
