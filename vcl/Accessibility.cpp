@@ -105,10 +105,9 @@ void RegisterAccessibleControls() {
 void RenewForScreenReaders(QWidget* control) {
     QList<QWidget*> widgets = control->findChildren<QWidget*>();
     widgets.prepend(control);
-    for (QWidget* widget : widgets) {
-        const QAccessible::Id id = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget));
-        if (id) QAccessible::deleteAccessibleInterface(id);
-    }
+    for (QWidget* widget : widgets)
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 void FocusForScreenReaders(QWidget* control) {

@@ -9,7 +9,8 @@ class QWidget;
 
 namespace vcl {
 
-// Makes forms known as windows and panels with a click event as push buttons; the application object
+// Makes forms known as windows, panels with a click event as push buttons and radio buttons labelled by
+// their own text only (not by their group box); the application object
 // does it once at start-up, before any control exists.
 void RegisterAccessibleControls();
 
