@@ -4,6 +4,7 @@
 #include "ui/Zbform1.h"
 
 #include "testdata/Bank.h"
+#include "vcl/Accessibility.h"
 
 #include <optional>
 
@@ -52,11 +53,26 @@ void MarkCell(vcl::TPanel* cell, bool shown) {
     cell->setAccessibleDescription(shown ? QStringLiteral("Вопрос показан") : QStringLiteral("Вопрос не показан"));
 }
 
+// What a screen reader says beyond the captions. The strip's caption is never seen, so it has a name of
+// its own; the window's description is the topic, read with the title when the window comes up.
+void NameForScreenReaders(TBForm1& f) { f.Panel3->setAccessibleName(QStringLiteral("Номера вопросов")); }
+
+QString ResultForScreenReaders(const TBForm1& f) {
+    return vcl::ToQString(f.Lab2->Caption()) + QStringLiteral(" ") + vcl::ToQString(f.Lab3->Caption());
+}
+
+// The answer group is named by the question it answers: a screen reader says it as the focus enters the
+// group, which every display of a question makes it do (see ShowQuestion).
+QString QuestionForScreenReaders(int n, const AnsiString& question) {
+    return QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount) + vcl::ToQString(question);
+}
+
 }  // namespace
 
 TBForm1::TBForm1() {
     LoadStoredLayout();
     BindEvents();
+    NameForScreenReaders(*this);
     AnswerSheetButtons = {Button4, Button5};
 }
 
@@ -125,6 +141,7 @@ void TBForm1::FormCreate(TObject*) {
     Panel1->SetCaption(AnsiString());
     Panel2->SetCaption(AnsiString());
     Lab1->SetCaption("Тема : Основные устройства и программное обеспечение компьютера"_ansi);
+    setAccessibleDescription(vcl::ToQString(Lab1->Caption()));
     Panel2->Hide();
     // Lab2 and Lab3 lie on Panel2; hidden as well, they stay hidden when a start shows Panel2.
     Lab2->Hide();
@@ -178,6 +195,7 @@ void TBForm1::Button5Click(TObject*) {
     // Back to the choice of variant: the variant buttons are Tab stops again before the test panel goes,
     // so the focus passes to the first of them.
     SetVariantButtonsReachable(true);
+    Button5->setAccessibleDescription(QString());
     Panel2->Hide();
     Lab2->Hide();
     Lab3->Hide();
@@ -187,6 +205,7 @@ void TBForm1::Button5Click(TObject*) {
     ResetAnswerSheet();
     for (int n = 1; n <= QuestionCount; ++n) MarkCell(P(n), false);
     Timer1->SetEnabled(false);
+    Button1->SetFocus();
 }
 
 void PrepareTestScreen() {
@@ -230,12 +249,18 @@ void ShowQuestion() {
     const int n = CurrentQuestion;
     const int r = n - 1;
     VisitedMarks[n] = VisitedMark;
+    // The same option controls show another question: new accessible objects for them, so that a screen
+    // reader takes the focus below as entering the group anew and says the question and the option.
+    vcl::RenewForScreenReaders(f.GroupBox1);
     f.RichEdit1->Lines->Clear();
     f.RichEdit1->Lines->Add(QuestionTexts->Strings(r));
+    // A screen reader reads a text box by the line at the caret; the description gives it the whole question.
+    f.RichEdit1->setAccessibleDescription(vcl::ToQString(QuestionTexts->Strings(r)));
     f.RadioButton1->SetCaption(OptionTexts1->Strings(r));
     f.RadioButton2->SetCaption(OptionTexts2->Strings(r));
     f.RadioButton3->SetCaption(OptionTexts3->Strings(r));
     f.RadioButton4->SetCaption(OptionTexts4->Strings(r));
+    f.GroupBox1->setAccessibleName(QuestionForScreenReaders(n, QuestionTexts->Strings(r)));
     for (int k = 1; k <= 4; ++k) f.RadioButton(k)->SetChecked(false);
     // Checking the stored answer runs its option's handler here, which writes back the same value.
     const AnsiString& given = GivenAnswers->Strings(r);
@@ -248,6 +273,7 @@ void ShowQuestion() {
     // After the check, so that the focus enters the group at the stored answer, as Tab does; a Space
     // there leaves the answer as it is.
     if (f.GroupBox1->Enabled()) f.GroupBox1->SetFocus();
+    vcl::FocusForScreenReaders(f.GroupBox1);
     for (int q = 1; q <= QuestionCount; ++q)
         if (VisitedMarks[q] == UnvisitedMark) return;
     f.Button4->SetEnabled(true);
@@ -287,4 +313,8 @@ void ShowResult() {
     f.Lab3->SetCaption("Время работы  "_ansi + vcl::TimeToStr(elapsed) + " "_ansi);
     f.Lab3->Show();
     f.Timer1->SetEnabled(false);
+    // The focus goes to the clear button, the next step, which a screen reader reads with the result as its
+    // description; the focus is never left in the frozen answer group (the time limit).
+    f.Button5->setAccessibleDescription(ResultForScreenReaders(f));
+    f.Button5->SetFocus();
 }

@@ -10,6 +10,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QWidget>
 
 namespace vcl {
 
@@ -59,6 +61,17 @@ public:
             Button()->click();
         else
             QAccessibleWidget::doAction(name);
+    }
+
+    // Qt reports a radio button in a titled group box as labelled by the box, and a screen reader then says
+    // the box's name with every option it reaches; the box's name carries the question, said once as the
+    // focus enters the box, so an option is labelled by nothing but its text.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+        auto relations = QAccessibleWidget::relations(match);
+        const QAccessibleInterface* box = parent();
+        relations.removeIf(
+            [box](const auto& relation) { return relation.second == QAccessible::Label && relation.first == box; });
+        return relations;
     }
 
 private:
@@ -118,6 +131,21 @@ void RegisterAccessibleControls() {
         return true;
     }();
     (void)registered;
+}
+
+void RenewForScreenReaders(QWidget* control) {
+    QList<QWidget*> widgets = control->findChildren<QWidget*>();
+    widgets.prepend(control);
+    for (QWidget* widget : widgets)
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+void FocusForScreenReaders(QWidget* control) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || (focused != control && !control->isAncestorOf(focused))) return;
+    QAccessibleEvent event(focused, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace vcl

@@ -5,10 +5,20 @@
 // What assistive technology (a screen reader, through AT-SPI) learns of the controls beyond what Qt's own
 // widgets tell it.
 
+class QWidget;
+
 namespace vcl {
 
-// Makes forms known as windows and panels with a click event as push buttons; the application object
-// does it once at start-up, before any control exists.
+// Makes forms known as windows, panels with a click event as push buttons, and buttons that the user
+// cannot see as offering nothing; radio buttons are labelled by their own text only (not by their group
+// box). The application object does it once at start-up, before any control exists.
 void RegisterAccessibleControls();
+
+// A screen reader presents a focus change only when the focus reaches an object it has not seen focused
+// before; a display that changes the texts of the same controls is not one. RenewForScreenReaders gives the
+// control and its children new accessible objects, the old ones gone; FocusForScreenReaders then reports
+// the focus, where it lies inside the control, as a focus on the new object.
+void RenewForScreenReaders(QWidget* control);
+void FocusForScreenReaders(QWidget* control);
 
 }  // namespace vcl

@@ -36,12 +36,17 @@ void TRichEdit::insertFromMimeData(const QMimeData* source) {
 void TRichEditLines::Clear() { edit_->clear(); }
 
 int TRichEditLines::Add(const AnsiString& line) {
+    // The caret stays where it was (at the start after Clear), so that the box is read from its start.
+    const int caret = edit_->textCursor().position();
     QTextDocument* document = edit_->document();
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     const bool empty = document->isEmpty() && document->blockCount() == 1;
     if (!empty) cursor.insertBlock();
     cursor.insertText(ToQString(line));
+    QTextCursor kept = edit_->textCursor();
+    kept.setPosition(caret);
+    edit_->setTextCursor(kept);
     return Count() - 1;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
 
 #include <string>
 
@@ -42,6 +43,13 @@ QAccessibleInterface* InTree(QWidget* control) {
 
 QString Text(const vcl::AnsiLiteral& literal) { return vcl::ToQString(literal); }
 
+// The accessible objects of the answer group and its options as they are now.
+std::vector<QAccessible::Id> AnswerGroupIds(TestWindow& w) {
+    std::vector<QAccessible::Id> ids{QAccessible::uniqueId(InTree(w->GroupBox1))};
+    for (int k = 1; k <= 4; ++k) ids.push_back(QAccessible::uniqueId(InTree(w->RadioButton(k))));
+    return ids;
+}
+
 }  // namespace
 
 class TestAccessibility : public QObject {
@@ -54,6 +62,10 @@ private slots:
     void questionAndOptionsRead();
     void resultAndClearButtonsReadTheirState();
     void resultLabelsReadOnceShown();
+    void screenReaderTextsBeyondTheCaptions();
+    void everyDisplayIsAFocusOnNewObjects_data();
+    void everyDisplayIsAFocusOnNewObjects();
+    void aScreenReaderCanCheckAnOption();
 };
 
 void TestAccessibility::choiceOfVariantReads() {
@@ -135,10 +147,14 @@ void TestAccessibility::questionAndOptionsRead() {
     QVERIFY(question->textInterface());
     QCOMPARE(question->textInterface()->text(0, question->textInterface()->characterCount()), Text(row.Question));
     QCOMPARE(question->text(QAccessible::Value), Text(row.Question));
+    // A screen reader reads a text box by its line at the caret: the description is the whole question.
+    QCOMPARE(question->text(QAccessible::Description), Text(row.Question));
 
     QAccessibleInterface* group = InTree(w->GroupBox1);
     QVERIFY(group);
-    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Ответы"));
+    // The group is named by its question, which a screen reader says as the focus enters it; an option
+    // is labelled by its own text only, not by the group, so the question is not said with every option.
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Вопрос 4 из 24. ") + Text(row.Question));
     for (int k = 1; k <= 4; ++k) {
         QAccessibleInterface* option = InTree(w->RadioButton(k));
         QVERIFY(option);
@@ -147,6 +163,7 @@ void TestAccessibility::questionAndOptionsRead() {
         QCOMPARE(option->text(QAccessible::Name), Text(row.Options[static_cast<size_t>(k - 1)]));
         QVERIFY(option->state().checkable);
         QCOMPARE(bool(option->state().checked), k == 3);
+        QVERIFY(option->relations(QAccessible::Label).isEmpty());
     }
     // A question not answered yet reads with no option checked.
     w.Show(9);
@@ -191,6 +208,79 @@ void TestAccessibility::resultLabelsReadOnceShown() {
     QCOMPARE(time->role(), QAccessible::StaticText);
     QCOMPARE(time->text(QAccessible::Name), QStringLiteral("Время работы  00:12:05 "));
     QVERIFY(InTree(w->GroupBox1)->state().disabled);
+}
+
+void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
+    TestWindow w;
+    QCOMPARE(InTree(w->Panel3)->text(QAccessible::Name), QStringLiteral("Номера вопросов"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.Form())->text(QAccessible::Description),
+             QStringLiteral("Тема : Основные устройства и программное обеспечение компьютера"));
+    w.Start(1);
+    // The question box is read from its start.
+    QCOMPARE(w->RichEdit1->textCursor().position(), 0);
+    for (int n = 2; n <= QuestionCount; ++n) w.Show(n);
+    QCOMPARE(w->RichEdit1->textCursor().position(), 0);
+    // The result puts the focus on Очистить, which reads the result; clearing puts it on Вариант 1.
+    TestWindow::Click(w->RadioButton(1));
+    w->Button4->click();
+    QVERIFY(w->Button5->hasFocus());
+    QCOMPARE(InTree(w->Button5)->text(QAccessible::Description),
+             w->Lab2->text() + QStringLiteral(" ") + w->Lab3->text());
+    TestWindow::Click(w->Button5);
+    QVERIFY(w->Button1->hasFocus());
+    QVERIFY(InTree(w->Button5)->text(QAccessible::Description).isEmpty());
+}
+
+// A screen reader speaks a focus only when it moves to an object it has not had, so a display of
+// another question in the same controls (the focus stays on the first option) gives the group and the
+// options new accessible objects, and the focus is reported on the new object of the focused option
+// (offscreen Qt sends no accessibility events; a11y-orca hears them).
+void TestAccessibility::everyDisplayIsAFocusOnNewObjects_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("question");
+    QTest::addRow("Page Down") << int(Qt::Key_PageDown) << 3;
+    QTest::addRow("Page Up") << int(Qt::Key_PageUp) << 1;
+    QTest::addRow("a cell") << 0 << 7;
+    QTest::addRow("the same cell") << 0 << 2;
+}
+
+void TestAccessibility::everyDisplayIsAFocusOnNewObjects() {
+    QFETCH(int, how);
+    QFETCH(int, question);
+    TestWindow w;
+    w.Start(1);
+    w.Show(2);
+    w.Pick(1);
+    QVERIFY(w->RadioButton(1)->hasFocus());
+    const std::vector<QAccessible::Id> before = AnswerGroupIds(w);
+
+    if (how)
+        TestWindow::Key(w->RadioButton(1), Qt::Key(how));
+    else
+        w.Show(question);
+    const bool stored = question == 2;
+    QCOMPARE(CurrentQuestion, question);
+
+    const std::vector<QAccessible::Id> after = AnswerGroupIds(w);
+    for (size_t i = 0; i < after.size(); ++i) QVERIFY2(after[i] != before[i], qPrintable(QString::number(i)));
+    QWidget* focused = QApplication::focusWidget();
+    QCOMPARE(focused, w->RadioButton(1));
+    QCOMPARE(InTree(w->GroupBox1)->text(QAccessible::Name),
+             QStringLiteral("Вопрос %1 из 24. ").arg(question) +
+                 Text(Variant(1)[static_cast<size_t>(question - 1)].Question));
+    QCOMPARE(bool(InTree(focused)->state().checked), stored);
+}
+
+void TestAccessibility::aScreenReaderCanCheckAnOption() {
+    TestWindow w;
+    w.Start(2);
+    QAccessibleInterface* option = InTree(w->RadioButton(3));
+    QVERIFY(option && option->actionInterface());
+    QVERIFY(option->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    option->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(w->RadioButton(3)->isChecked());
+    QCOMPARE(GivenAnswers->Strings(0), vcl::IntToStr(3));
+    QVERIFY(option->state().checked);
 }
 
 KOMPTEST_MAIN(TestAccessibility)

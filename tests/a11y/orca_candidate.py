@@ -1,0 +1,318 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The komptest developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A blind candidate takes a test by keyboard with Orca, and the test checks what Orca speaks.
+
+    orca_candidate.py KOMPTEST
+
+Run by x11-session.sh --a11y (Xvfb, openbox, a private D-Bus with accessibility on). speech-dispatcher
+gets a text-only output (its generic module appends every utterance to a file, libao's null driver stands
+in for a sound device); Orca gets settings and a home of its own in a temporary folder and writes its
+debug log into a pseudo-terminal, which makes Python line-buffer it, so every "SPEECH OUTPUT" line arrives
+as it is spoken. Every wait polls for a condition with a deadline.
+"""
+
+import os
+import datetime
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+# A line of Orca's log: SPEECH OUTPUT: 'text' then, for a voice of its own, voice=name, then the voice.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
+INTERNAL = ["Panel1", "Panel2", "Panel3", "Lab1", "Lab2", "Lab3", "RichEdit1", "GroupBox1", "RadioButton",
+            "Button1", "Button4", "Button5", "BForm1"]
+
+
+class Broken(Exception):
+    pass
+
+
+class Whole(str):
+    """A text that must be a whole utterance, not a part of one ("selected" is part of "not selected")."""
+
+
+def said_as(text, utterance):
+    if isinstance(text, Whole):
+        return utterance.rstrip(". ") == text
+    return text in utterance
+
+
+def wait_for(what, condition, timeout):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Broken("gave up waiting for " + what)
+        time.sleep(0.05)
+
+
+class Orca:
+    """speech-dispatcher and Orca, each with its settings in work; spoken() is what Orca said so far."""
+
+    def __init__(self, work):
+        self.work = work
+        home = os.path.join(work, "home")
+        conf = os.path.join(work, "speechd")
+        os.makedirs(os.path.join(conf, "modules"))
+        os.makedirs(os.path.join(work, "prefs"))
+        os.makedirs(os.path.join(work, "speechd-log"))
+        os.makedirs(home)
+        with open(os.path.join(home, ".libao"), "w") as libao:
+            libao.write("default_driver=null\n")
+        with open(os.path.join(conf, "speechd.conf"), "w") as config:
+            config.write('AddModule "text" "sd_generic" "text.conf"\nDefaultModule text\n'
+                         'DefaultLanguage "ru"\nAudioOutputMethod "libao"\n')
+        with open(os.path.join(conf, "modules", "text.conf"), "w") as module:
+            spoken = os.path.join(work, "spoken.txt")
+            module.write(f"GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> {spoken}\"\n"
+                         'GenericLanguage "ru" "ru" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
+                         'AddVoice "ru" "MALE1" "ru"\nAddVoice "en" "MALE1" "en"\n')
+        socket = os.path.join(work, "speechd.sock")
+        self.env = dict(os.environ, HOME=home, GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LC_ALL="",
+                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                        SPEECHD_ADDRESS="unix_socket:" + socket)
+        self.speechd = subprocess.Popen(
+            ["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket, "-c", "unix_socket",
+             "-L", os.path.join(work, "speechd-log")],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("speech-dispatcher's socket", lambda: os.path.exists(socket), 20)
+        self.spoken_file = spoken
+        self.log = os.path.join(work, "orca.log")
+        self.orca = subprocess.Popen(
+            ["orca", "--disable", "braille", "-u", os.path.join(work, "prefs"), "--debug-file", self.log],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("Orca to start", lambda: "Screen reader on" in self.heard(), 30)
+
+    def heard(self, start=0):
+        """What speech-dispatcher has been given to say since offset start: it arrives at once, while
+        Orca's own log is written with a lag, so the steps wait on this and check the log at the end."""
+        try:
+            with open(self.spoken_file, encoding="utf-8", errors="replace") as spoken:
+                return spoken.read()[start:]
+        except FileNotFoundError:
+            return ""
+
+    def mark(self):
+        return len(self.heard())
+
+    def spoken(self):
+        """Orca's utterances from its debug log, each with its time stamp as a time of day in seconds."""
+        said = []
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            for line in log:
+                match = SPEECH.search(line)
+                stamp = re.match(r"(\d\d):(\d\d):(\d\d\.\d+) - ", line)
+                if match and stamp:
+                    h, m, sec = stamp.groups()
+                    said.append((int(h) * 3600 + int(m) * 60 + float(sec), match.group(1)))
+        return said
+
+    def stop(self):
+        for process in (self.orca, self.speechd):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+class Candidate:
+    def __init__(self, orca, command):
+        self.orca = orca
+        environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_TIME="")
+        # libfaketime is preloaded ahead of the sanitizer runtime of an instrumented build.
+        environment["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        self.process = subprocess.Popen(command, env=environment)
+        self.app = wait_for("komptest in the accessibility tree", self._find_app, 30)
+        self.steps = []
+
+    def _find_app(self):
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                # faketime runs the program as its child.
+                if app is not None and self.process.pid in (app.get_process_id(), parent_of(app.get_process_id())):
+                    return app
+            except Exception:
+                pass
+        return None
+
+    def all(self, role):
+        found = []
+
+        def walk(node):
+            for child in node:
+                if child is None:
+                    continue
+                if child.getRole() == role:
+                    found.append(child)
+                walk(child)
+
+        walk(self.app)
+        return found
+
+    def question_text(self):
+        box = self.all(pyatspi.ROLE_TEXT)[0]
+        text = box.queryText()
+        return text.getText(0, text.characterCount)
+
+    def focused_option(self):
+        for option in self.all(pyatspi.ROLE_RADIO_BUTTON):
+            if option.getState().contains(pyatspi.STATE_FOCUSED):
+                return option.name
+        raise Broken("no option has the focus")
+
+    def step(self, keys, expected, what, heard):
+        """Presses the keys, waits until speech-dispatcher has been given the text heard, and records the
+        texts Orca must have spoken, in this order, after the keys. A text is found in an utterance; a
+        Whole text must be the utterance; a callable gives the text from the window once it is heard."""
+        start = self.orca.mark()
+        step = [now(), expected, what]
+        self.steps.append(step)
+        for key in keys:
+            subprocess.run(["xdotool", "key", key], check=True, timeout=10)
+        try:
+            wait_for(what, lambda: heard in self.orca.heard(start), 15)
+        except Broken:
+            raise Broken(f"{what}: speech-dispatcher was not given {heard!r}, only {self.orca.heard(start)!r}")
+        step[1] = [text() if callable(text) else text for text in expected]
+
+    def display(self, keys, n, checked, what):
+        """A display of question n: Orca says which question it is and the whole question, then the
+        focused option and whether it is checked."""
+        state = Whole("selected radio button" if checked else "not selected radio button")
+        self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", lambda: self.focused_option(), state],
+                  what, f"{state}\n")
+
+    def check(self):
+        """What Orca spoke after each step's keys, before the next step's, from its log."""
+        said = self.orca.spoken()
+        ends = [stamp for stamp, _, _ in self.steps[1:]] + [float("inf")]
+        for (begin, expected, what), end in zip(self.steps, ends):
+            texts = [text for stamp, text in said if begin <= stamp < end]
+            print(f"{what}: {texts!r}")
+            at = 0
+            for text in expected:
+                while at < len(texts) and not said_as(text, texts[at]):
+                    at += 1
+                if at == len(texts):
+                    raise Broken(f"{what}: Orca did not speak {text!r} (in order {expected!r}): {texts!r}")
+                at += 1
+        return [text for _, text in said]
+
+    def quit(self):
+        """Ends the program, and under faketime the program below it first."""
+        if self.process.poll() is None:
+            for entry in os.listdir("/proc"):
+                if entry.isdigit() and parent_of(entry) == self.process.pid:
+                    try:
+                        os.kill(int(entry), signal.SIGTERM)
+                    except ProcessLookupError:
+                        pass
+            self.process.terminate()
+            self.process.wait(10)
+
+
+def parent_of(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def now():
+    moment = datetime.datetime.now()
+    return moment.hour * 3600 + moment.minute * 60 + moment.second + moment.microsecond / 1e6
+
+
+def run(binary, work):
+    orca = Orca(work)
+    candidate = None
+    try:
+        candidate = Candidate(orca, [binary])
+        topic = "Тема : Основные устройства и программное обеспечение компьютера"
+        candidate.steps.append((0.0, ["Компьютерное тестирование frame", topic, "Вариант 1 push button"],
+                                "window up"))
+        wait_for("the window read", lambda: "push button" in orca.heard(), 30)
+        candidate.display(["space"], 1, False, "Space on Вариант 1")
+        candidate.step(["space"], [Whole("selected")], "Space on the first option", "selected")
+        candidate.display(["Next"], 2, False, "Page Down")
+        candidate.display(["Prior"], 1, True, "Page Up, the answer stored")
+        candidate.step(["Tab"], ["Номера вопросов panel", "1 push button", "Вопрос показан"], "Tab to the strip",
+                       "Вопрос показан")
+        candidate.step(["Right"], ["2 push button", "Вопрос показан"], "Right along the strip", "Вопрос показан")
+        candidate.step(["Right"], ["3 push button", "Вопрос не показан"], "Right again", "Вопрос не показан")
+        candidate.display(["space"], 3, False, "Space on cell 3")
+        candidate.step(["Tab"], ["Номера вопросов panel", "3 push button", "Вопрос показан"], "Tab to the strip again",
+                       "Вопрос показан")
+        # The question box is read by its line at the caret, the first, then as a whole by its description.
+        question = candidate.question_text()
+        candidate.step(["Tab"], ["text", question.split()[0], question], "Tab to the question box", question)
+
+        # Every other question shown with Page Down (each display puts the focus on an option).
+        for n in range(4, 25):
+            before = candidate.question_text()
+            subprocess.run(["xdotool", "key", "Next"], check=True, timeout=10)
+            wait_for(f"question {n}", lambda b=before: candidate.question_text() != b, 10)
+        wait_for("Результат enabled", lambda: any(
+            b.name == "Результат" and b.getState().contains(pyatspi.STATE_SENSITIVE)
+            for b in candidate.all(pyatspi.ROLE_PUSH_BUTTON)), 10)
+
+        # From the options: the strip, the question box, then Результат.
+        candidate.step(["Tab", "Tab", "Tab"], ["Результат push button"], "Tab to Результат", "Результат push")
+        candidate.step(["space"], ["Очистить push button",
+                                   "Результат 0 баллов.     Ваша оценка  2  .  Время работы  "], "Space on Результат", "Время работы")
+        candidate.step(["space"], ["Вариант 1 push button"], "Space on Очистить", "Вариант 1 push button")
+        candidate.quit()
+        first = candidate
+
+        # The time limit ends a test: the program's clocks and timers run a thousand times as fast, so
+        # its 30 minutes pass in 1.8 s.
+        start = orca.mark()
+        candidate = Candidate(orca, ["faketime", "-f", "+0 x1000", binary])
+        wait_for("the window read again", lambda: "push button" in orca.heard(start), 30)
+        candidate.step(["space"], ["Очистить push button", "Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:0"],
+                       "The time limit", "Время работы")
+        candidate.quit()
+        orca.stop()
+        everything = first.check() + candidate.check()
+        if not any(re.search(r"Время работы  \d\d:\d\d:\d\d ", text) for text in everything):
+            raise Broken("no elapsed time spoken")
+        for name in INTERNAL:
+            for text in everything:
+                if name in text:
+                    raise Broken(f"Orca spoke the internal name {name}: {text!r}")
+    finally:
+        if candidate:
+            candidate.quit()
+        orca.stop()
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="komptest-orca.")
+    try:
+        run(sys.argv[1], work)
+    except Broken as broken:
+        print(f"FAIL: {broken}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
