@@ -366,6 +366,9 @@ void TestX11::heldReturnOnClearPressesOnce() {
     QTRY_VERIFY_WITH_TIMEOUT(w->Button5->Enabled(), kWait);
     w->Button5->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button5), kWait);
+    // The X server sends the press to the window with the input focus: a press sent before the window
+    // manager has handed it over is lost, and only the repeats would arrive.
+    QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), kWait);
 
     RepeatCounter counter(Qt::Key_Return);
     QVERIFY(Xdo({QStringLiteral("keydown"), QStringLiteral("Return")}));
