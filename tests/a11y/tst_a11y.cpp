@@ -4,6 +4,7 @@
 // What a screen reader reads of the window: the accessibility tree Qt hands to AT-SPI, walked from the
 // window down as an assistive technology walks it, with names, roles and states.
 
+#include "support/Answers.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 
@@ -194,7 +195,7 @@ void TestAccessibility::resultLabelsReadOnceShown() {
     QVERIFY(InTree(w->Lab2)->state().invisible && InTree(w->Lab3)->state().invisible);
     std::array<int, QuestionCount> answers{};
     for (int n = 1; n <= 18; ++n)  // 18 right, 6 unanswered
-        answers[static_cast<size_t>(n - 1)] = std::stoi(std::string(Variant(2)[static_cast<size_t>(n - 1)].Key.bytes));
+        answers[static_cast<size_t>(n - 1)] = KeyOf(2, n);
     w.AnswerAll(answers);
     clock.Advance(12 * 60 + 5);
     TestWindow::Click(w->Button4);

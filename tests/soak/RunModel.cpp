@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/Answers.h"
 #include "testdata/Bank.h"
 
 namespace soak {
@@ -272,12 +273,9 @@ void RunModel::Pick(int k) {
 
 void RunModel::Result(std::int64_t now) {
     ++tally_.results;
-    const testdata::TVariant& bank = testdata::Variant(variant_);
     correct_ = 0;
-    for (int n = 1; n <= kQuestions; ++n) {
-        const std::string_view key = bank[static_cast<size_t>(n - 1)].Key.bytes;
-        if (key.size() == 1 && key[0] == Answer(n)) ++correct_;
-    }
+    for (int n = 1; n <= kQuestions; ++n)
+        if (Answer(n) == '0' + KeyOf(variant_, n)) ++correct_;
     scoreText_ = QStringLiteral("Результат %1 баллов.     Ваша оценка  %2 . ").arg(correct_).arg(GradeText(correct_));
     timeText_ = QStringLiteral("Время работы  %1 ").arg(ElapsedText(now - start_));
     if (now % 86400 < start_ % 86400) ++tally_.midnightResults;

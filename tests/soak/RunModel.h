@@ -144,7 +144,7 @@ public:
     const QString& ScoreText() const { return scoreText_; }
     const QString& TimeText() const { return timeText_; }
 
-    // Whether the last action showed a question, and whether the answer group was enabled then.
+    // Whether a question has been shown since the soak last forgot it (it does so before every event).
     bool Showed() const { return showed_; }
     void ForgetShowed() { showed_ = false; }
 

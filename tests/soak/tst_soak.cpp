@@ -35,6 +35,7 @@
 #include <functional>
 
 #include "soak/RunModel.h"
+#include "support/Answers.h"
 #include "support/TestWindow.h"
 #include "testdata/Bank.h"
 
@@ -82,12 +83,9 @@ private:
     quint64 state_;
 };
 
-QByteArray Cp1251(const QString& text) { return QStringEncoder("windows-1251").encode(text); }
 QString FromCp1251(std::string_view bytes) {
     return QStringDecoder("windows-1251").decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
-QByteArray Bytes(const vcl::AnsiString& text) { return QByteArray::fromStdString(text.Bytes()); }
-QByteArray Bytes(std::string_view bytes) { return QByteArray(bytes.data(), qsizetype(bytes.size())); }
 
 QString ClockText(std::int64_t seconds) { return soak::ElapsedText(seconds); }
 

@@ -40,7 +40,7 @@ public:
     // Shows every question in turn, picking the options given (0 leaves one unanswered).
     void AnswerAll(const std::array<int, testdata::QuestionCount>& options);
 
-    // The number of options checked now, and which one (0 for none).
+    // The option checked now: 0 for none, -1 when more than one is (which is never valid).
     int CheckedOption() const;
 
 private:

@@ -3,6 +3,7 @@
 
 // A test from the start to the result and clearing, driven through the real widgets.
 
+#include "support/Answers.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 #include "testdata/Bank.h"
@@ -14,16 +15,6 @@ using vcl::AnsiString;
 using vcl::operator""_ansi;
 
 namespace {
-
-int Key(int variant, int question) { return vcl::ToQString(Variant(variant)[question - 1].Key).toInt(); }
-
-// Options that give exactly `correct` right answers: the key for the first questions, a wrong option
-// for the rest.
-std::array<int, QuestionCount> Answers(int variant, int correct) {
-    std::array<int, QuestionCount> options{};
-    for (int n = 1; n <= QuestionCount; ++n) options[n - 1] = n <= correct ? Key(variant, n) : Key(variant, n) % 4 + 1;
-    return options;
-}
 
 QString Lab2(const TestWindow& w) { return w->Lab2->text(); }
 
@@ -102,16 +93,16 @@ void TestTestRun::typicalTestThroughClicks() {
     TestWindow w;
     w.Start(2);
     VerifyFreshStart(w, 2);
-    w.AnswerAll(Answers(2, 18));
+    w.AnswerAll(AnswersScoring(2, 18));
     // Coming back to change some answers: two right ones made wrong and made right again.
     w.Show(3);
-    w.Pick(Key(2, 3) % 4 + 1);
+    w.Pick(KeyOf(2, 3) % 4 + 1);
     w.Show(7);
-    w.Pick(Key(2, 7) % 4 + 1);
+    w.Pick(KeyOf(2, 7) % 4 + 1);
     w.Show(3);
-    w.Pick(Key(2, 3));
+    w.Pick(KeyOf(2, 3));
     w.Show(7);
-    w.Pick(Key(2, 7));
+    w.Pick(KeyOf(2, 7));
     QVERIFY(w->Button4->isEnabled() && w->Button5->isEnabled());
     clock.Advance(12 * 60 + 34);
     TestWindow::Click(w->Button4);
@@ -142,7 +133,7 @@ void TestTestRun::gradeBoundaries() {
     QFETCH(QString, grade);
     TestWindow w;
     w.Start(3);
-    auto answers = Answers(3, correct);
+    auto answers = AnswersScoring(3, correct);
     if (correct == 0) answers.fill(0);  // nothing answered at all scores 0 as well
     w.AnswerAll(answers);
     TestWindow::Click(w->Button4);
@@ -350,7 +341,7 @@ void TestTestRun::pageKeysMoveBetweenQuestions() {
 void TestTestRun::afterTheResultAnswersAreFrozen() {
     TestWindow w;
     w.Start(1);
-    w.AnswerAll(Answers(1, 12));
+    w.AnswerAll(AnswersScoring(1, 12));
     TestWindow::Click(w->Button4);
     const std::vector<AnsiString> before = [] {
         std::vector<AnsiString> rows;
@@ -360,7 +351,7 @@ void TestTestRun::afterTheResultAnswersAreFrozen() {
     QWidget* const focus = QApplication::focusWidget();
     w.Show(5);
     QCOMPARE(CurrentQuestion, 5);
-    QCOMPARE(w.CheckedOption(), Answers(1, 12)[4]);
+    QCOMPARE(w.CheckedOption(), AnswersScoring(1, 12)[4]);
     QCOMPARE(QApplication::focusWidget(), focus);  // the focus does not move
     for (int k = 1; k <= 4; ++k) w.Pick(k);
     w->RadioButton2->setFocus();
@@ -371,7 +362,7 @@ void TestTestRun::afterTheResultAnswersAreFrozen() {
                  qPrintable(QStringLiteral("row %1: %2 became %3")
                                 .arg(i)
                                 .arg(vcl::ToQString(before[i]), vcl::ToQString(GivenAnswers->Strings(i)))));
-    QCOMPARE(w.CheckedOption(), Answers(1, 12)[4]);
+    QCOMPARE(w.CheckedOption(), AnswersScoring(1, 12)[4]);
     QVERIFY(w.Messages().isEmpty());
 }
 
@@ -379,7 +370,7 @@ void TestTestRun::secondResultGivesTheSameScoreAndALaterTime() {
     FixedClock clock(9, 0, 0);
     TestWindow w;
     w.Start(1);
-    w.AnswerAll(Answers(1, 20));
+    w.AnswerAll(AnswersScoring(1, 20));
     clock.Advance(5 * 60);
     TestWindow::Click(w->Button4);
     const QString first = Lab2(w);
@@ -398,7 +389,7 @@ void TestTestRun::timeLimitBeforeAllQuestionsWereShown() {
     w.Start(2);
     for (int n = 1; n <= 10; ++n) {
         w.Show(n);
-        w.Pick(Key(2, n));
+        w.Pick(KeyOf(2, n));
     }
     clock.Advance(30 * 60);
     w->Timer1->Fire();
@@ -422,7 +413,7 @@ void TestTestRun::clearingThenAnotherVariantStartsFresh() {
     TestWindow w;
     w.Start(1);
     const QList<QRect> firstGeometry = TestScreenGeometry(w.Form());
-    w.AnswerAll(Answers(1, 24));
+    w.AnswerAll(AnswersScoring(1, 24));
     TestWindow::Click(w->Button4);
     TestWindow::Click(w->Button5);
     QCOMPARE(CorrectCount, 0);
@@ -440,7 +431,7 @@ void TestTestRun::clearingThenAnotherVariantStartsFresh() {
     w.Pick(2);
     QCOMPARE(w.CheckedOption(), 2);
     clock.Advance(90);
-    w.AnswerAll(Answers(3, 5));
+    w.AnswerAll(AnswersScoring(3, 5));
     TestWindow::Click(w->Button4);
     QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:01:30 "));  // from the second start
 }
@@ -485,7 +476,7 @@ void TestTestRun::testAcrossMidnightShowsTheTrueTime() {
     FixedClock clock(23, 58, 0);
     TestWindow w;
     w.Start(2);
-    w.AnswerAll(Answers(2, 3));
+    w.AnswerAll(AnswersScoring(2, 3));
     clock.Set(0, 4, 0);
     TestWindow::Click(w->Button4);
     QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:06:00 "));

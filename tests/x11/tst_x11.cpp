@@ -14,6 +14,7 @@
 #include <QStringEncoder>
 
 #include "soak/RunModel.h"
+#include "support/Answers.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 #include "testdata/Bank.h"
@@ -63,11 +64,6 @@ QString Property(WId window, const char* name) {
     const qsizetype equals = line.indexOf(QStringLiteral(" = "));
     return equals < 0 ? QString() : line.mid(equals + 3);
 }
-
-QByteArray Bytes(const vcl::AnsiString& text) { return QByteArray::fromStdString(text.Bytes()); }
-QByteArray Cp1251(const QString& text) { return QStringEncoder("windows-1251").encode(text); }
-
-int KeyOf(int variant, int question) { return testdata::Variant(variant)[size_t(question - 1)].Key.bytes[0] - '0'; }
 
 QString Answer(int question) { return QString::fromLatin1(Bytes(testdata::GivenAnswers->Strings(question - 1))); }
 
@@ -199,7 +195,7 @@ void TestX11::mouseCandidateTakesAWholeTest() {
             QTRY_COMPARE_WITH_TIMEOUT(testdata::CurrentQuestion, n, kWait);
             model.Click({Part::Cell, n}, now);
         }
-        const int k = n <= 18 ? KeyOf(variant, n) : KeyOf(variant, n) % 4 + 1;
+        const int k = AnswersScoring(variant, 18)[static_cast<size_t>(n - 1)];
         const vcl::TRadioButton* option = w->RadioButton(k);
         QVERIFY(ClickAt(option, QPoint(option->width() - 12, option->height() - 6)));
         QTRY_COMPARE_WITH_TIMEOUT(Answer(n), QString::number(k), kWait);
