@@ -7,9 +7,10 @@
 
 Run by x11-session.sh --a11y (Xvfb, openbox, a private D-Bus with accessibility on). speech-dispatcher
 gets a text-only output (its generic module appends every utterance to a file, libao's null driver stands
-in for a sound device); Orca gets settings and a home of its own in a temporary folder and writes its
-debug log into a pseudo-terminal, which makes Python line-buffer it, so every "SPEECH OUTPUT" line arrives
-as it is spoken. Every wait polls for a condition with a deadline.
+in for a sound device); Orca gets settings and a home of its own in a temporary folder. Each step waits
+until speech-dispatcher has been given something to say; Orca's debug log, whose "SPEECH OUTPUT" lines come
+with a lag, is read at the end and split into steps by time stamp. Every wait polls for a condition with
+a deadline.
 """
 
 import os
@@ -24,14 +25,13 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
+from real_candidate import Broken, wait_for  # noqa: E402  (the shared waits of the real-window tests)
+
 # A line of Orca's log: SPEECH OUTPUT: 'text' then, for a voice of its own, voice=name, then the voice.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
 INTERNAL = ["Panel1", "Panel2", "Panel3", "Lab1", "Lab2", "Lab3", "RichEdit1", "GroupBox1", "RadioButton",
             "Button1", "Button4", "Button5", "BForm1"]
-
-
-class Broken(Exception):
-    pass
 
 
 class Whole(str):
@@ -42,17 +42,6 @@ def said_as(text, utterance):
     if isinstance(text, Whole):
         return utterance.rstrip(". ") == text
     return text in utterance
-
-
-def wait_for(what, condition, timeout):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Broken("gave up waiting for " + what)
-        time.sleep(0.05)
 
 
 class Orca:
