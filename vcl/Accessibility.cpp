@@ -136,9 +136,15 @@ void RegisterAccessibleControls() {
 void RenewForScreenReaders(QWidget* control) {
     QList<QWidget*> widgets = control->findChildren<QWidget*>();
     widgets.prepend(control);
-    for (QWidget* widget : widgets)
-        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    for (QWidget* widget : widgets) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        if (!iface) continue;
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+        // Qt's accessible objects connect to a widget's destroyed signal when they are made, and deleting
+        // them leaves the connections: one more per display, megabytes over a day of tests. Only they
+        // listen on these widgets' signal, and the new objects connect again.
+        QObject::disconnect(widget, &QObject::destroyed, nullptr, nullptr);
+    }
 }
 
 void FocusForScreenReaders(QWidget* control) {

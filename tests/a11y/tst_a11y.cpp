@@ -51,6 +51,14 @@ std::vector<QAccessible::Id> AnswerGroupIds(TestWindow& w) {
     return ids;
 }
 
+// How many connections a signal of any object has (QObject::receivers is protected).
+struct Receivers : QObject {
+    static int OfDestroyed(const QObject* object) {
+        constexpr auto receivers = &Receivers::receivers;
+        return (object->*receivers)(SIGNAL(destroyed(QObject*)));
+    }
+};
+
 }  // namespace
 
 class TestAccessibility : public QObject {
@@ -66,6 +74,7 @@ private slots:
     void screenReaderTextsBeyondTheCaptions();
     void everyDisplayIsAFocusOnNewObjects_data();
     void everyDisplayIsAFocusOnNewObjects();
+    void renewingLeavesNothingBehind();
     void aScreenReaderCanCheckAnOption();
 };
 
@@ -270,6 +279,20 @@ void TestAccessibility::everyDisplayIsAFocusOnNewObjects() {
              QStringLiteral("Вопрос %1 из 24. ").arg(question) +
                  Text(Variant(1)[static_cast<size_t>(question - 1)].Question));
     QCOMPARE(bool(InTree(focused)->state().checked), stored);
+}
+
+void TestAccessibility::renewingLeavesNothingBehind() {
+    TestWindow w;
+    w.Start(1);
+    AnswerGroupIds(w);
+    const int connections = Receivers::OfDestroyed(w->RadioButton(1));
+    // Each display makes new objects; what the old ones left on the widgets must go with them.
+    for (int n = 1; n <= 3 * QuestionCount; ++n) {
+        w.Show((n - 1) % QuestionCount + 1);
+        AnswerGroupIds(w);
+    }
+    QCOMPARE(Receivers::OfDestroyed(w->RadioButton(1)), connections);
+    QCOMPARE(Receivers::OfDestroyed(w->GroupBox1), connections);
 }
 
 void TestAccessibility::aScreenReaderCanCheckAnOption() {
