@@ -15,6 +15,7 @@ a deadline.
 
 import os
 import datetime
+import fcntl
 import re
 import shutil
 import signal
@@ -290,10 +291,22 @@ def run(binary, work):
         orca.stop()
 
 
+def one_orca_at_a_time():
+    """Orca refuses to start while another Orca of the same user runs: test runs side by side on one machine
+    (two builds, two checkouts) take turns through a lock, and a screen reader of the user's own is named."""
+    lock = open(os.path.join(tempfile.gettempdir(), f"komptest-orca-{os.getuid()}.lock"), "w")
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    running = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+    if running.stdout.split():
+        raise Broken(f"another Orca runs for this user (process {' '.join(running.stdout.split())}); Orca allows one")
+    return lock
+
+
 def main():
     work = tempfile.mkdtemp(prefix="komptest-orca.")
     try:
-        run(sys.argv[1], work)
+        with one_orca_at_a_time():
+            run(sys.argv[1], work)
     except Broken as broken:
         print(f"FAIL: {broken}", file=sys.stderr)
         return 1
