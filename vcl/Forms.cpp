@@ -177,21 +177,6 @@ void TApplication::FormActivated(TForm* form) {
     form->DoActivate();
 }
 
-namespace {
-
-bool IsUserInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin: return true;
-    default: return false;
-    }
-}
-
-}  // namespace
-
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     // The activation event must have run before the first input reaches a form, also where the window
     // system never activates the window (no window manager).

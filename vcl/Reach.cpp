@@ -36,16 +36,20 @@ bool SeenByUser(const QWidget* control) {
     return true;
 }
 
-bool IsInputForUnseenControl(const QObject* receiver, const QEvent* event) {
-    switch (event->type()) {
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::Wheel:
-    case QEvent::ContextMenu: break;
+    case QEvent::TouchBegin:
+    case QEvent::ContextMenu: return true;
     default: return false;
     }
-    return receiver->isWidgetType() && !SeenByUser(static_cast<const QWidget*>(receiver));
+}
+
+bool IsInputForUnseenControl(const QObject* receiver, const QEvent* event) {
+    return IsUserInput(event->type()) && receiver->isWidgetType() && !SeenByUser(static_cast<const QWidget*>(receiver));
 }
 
 void KeepFocusOnSeenControls() {

@@ -6,7 +6,8 @@
 // technology's action or a focus request. The window keeps controls under others (the variant buttons
 // lie under the test panel while a test runs) and on hidden panels; Qt would let all of them act.
 
-class QEvent;
+#include <QEvent>
+
 class QObject;
 class QWidget;
 
@@ -16,8 +17,10 @@ namespace vcl {
 // of a parent, stacked above, covers it whole.
 bool SeenByUser(const QWidget* control);
 
-// Whether an input event for receiver must go no further: a press, key, wheel turn or context-menu
-// request for a control the user cannot see.
+// Whether an event is the user acting: a press, a key, a wheel turn, a touch or a context-menu request.
+bool IsUserInput(QEvent::Type type);
+
+// Whether an input event for receiver must go no further: the user acting on a control they cannot see.
 bool IsInputForUnseenControl(const QObject* receiver, const QEvent* event);
 
 // From now on, the keyboard focus never rests on a control the user cannot see: given to one, it goes
