@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "support/Answers.h"
+#include "support/Tables.h"
 #include "testdata/Bank.h"
 
 namespace soak {
@@ -76,16 +77,7 @@ constexpr KeyRow kKeys[] = {
     {Key::Menu, Qt::Key_Menu, kNone, "Menu", 12},
 };
 
-// Every key has exactly one row, whatever the order of the rows or of the enum.
-constexpr bool EveryKeyOnce() {
-    for (int k = 0; k <= static_cast<int>(Key::Menu); ++k) {
-        int rows = 0;
-        for (const KeyRow& row : kKeys) rows += static_cast<int>(row.key) == k;
-        if (rows != 1) return false;
-    }
-    return std::size(kKeys) == static_cast<size_t>(Key::Menu) + 1;
-}
-static_assert(EveryKeyOnce(), "one row per key");
+static_assert(OneRowEach(kKeys, &KeyRow::key, Key::Menu), "one row per key");
 
 }  // namespace
 

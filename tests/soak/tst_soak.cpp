@@ -36,6 +36,7 @@
 
 #include "soak/RunModel.h"
 #include "support/Answers.h"
+#include "support/Tables.h"
 #include "support/TestWindow.h"
 #include "testdata/Bank.h"
 
@@ -250,15 +251,7 @@ constexpr ActRow kActs[] = {
     {Act::Back, "switch back", 20},
 };
 
-constexpr bool EveryActOnce() {
-    for (int a = 0; a <= static_cast<int>(Act::Back); ++a) {
-        int rows = 0;
-        for (const ActRow& row : kActs) rows += static_cast<int>(row.act) == a;
-        if (rows != 1) return false;
-    }
-    return std::size(kActs) == static_cast<size_t>(Act::Back) + 1;
-}
-static_assert(EveryActOnce(), "one row per act");
+static_assert(OneRowEach(kActs, &ActRow::act, Act::Back), "one row per act");
 
 const char* Name(Act act) {
     return std::find_if(std::begin(kActs), std::end(kActs), [act](const ActRow& row) { return row.act == act; })->name;
