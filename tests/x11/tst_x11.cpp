@@ -168,7 +168,8 @@ void TestX11::normalBoundsAreTheFramesBounds() {
     const QRect outer(192, 119, 747, 829);
     QTRY_COMPARE_WITH_TIMEOUT(client(), outer - frame, kWait);
     QCOMPARE(BForm1->frameGeometry(), outer);
-    QCOMPARE(BForm1->Panel1->size(), (outer - frame).size());
+    // Panel1 is stretched at the first activation, which the window manager may grant after the move.
+    QTRY_COMPARE_WITH_TIMEOUT(BForm1->Panel1->size(), (outer - frame).size(), kWait);
     BForm1->Close();
     delete BForm1;
     BForm1 = nullptr;
