@@ -73,7 +73,15 @@ TBForm1::TBForm1() {
     LoadStoredLayout();
     BindEvents();
     NameForScreenReaders(*this);
-    AnswerSheetButtons = {Button4, Button5};
+    OnAnswerSheetReset = [this] {
+        Button4->SetEnabled(false);
+        Button5->SetEnabled(false);
+    };
+}
+
+TBForm1::~TBForm1() {
+    OnAnswerSheetReset = nullptr;
+    if (BForm1 == this) BForm1 = nullptr;
 }
 
 void TBForm1::LoadStoredLayout() {

@@ -17,6 +17,8 @@ public:
     using TObject = vcl::TObject;
 
     TBForm1();
+    // Clears what the window set for the rest of the program: BForm1 and the store's hook into it.
+    ~TBForm1() override;
 
     // Components, in declaration order; the window owns them all.
     vcl::TPanel* Panel1 = nullptr;

@@ -126,7 +126,7 @@ void TestStartup::withoutAnyCyrillicFontOneLineSaysSo() {
 
 void TestStartup::firstActivationCreatesTheIdleStore() {
     TestWindow w;
-    for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
+    for (int slot = 1; slot <= LastBankSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
     QCOMPARE(GivenAnswers->Count(), QuestionCount);
     for (int i = 0; i < QuestionCount; ++i) QCOMPARE(GivenAnswers->Strings(i), "9"_ansi);
     for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(VisitedMarks[n], 'N');
@@ -184,7 +184,7 @@ void TestStartup::closingDuringATestEndsTheRunAndReleasesTheStore() {
     QVERIFY(!w->isVisible());
     QVERIFY(vcl::Application->Terminated());
     QVERIFY(!w->Timer1->Running());
-    for (int slot = 1; slot <= 7; ++slot) QVERIFY(!TestLists[slot]);
+    for (int slot = 1; slot <= LastSlot; ++slot) QVERIFY(!TestLists[slot]);
     QVERIFY(w.Messages().isEmpty());
 }
 
@@ -194,11 +194,13 @@ void TestStartup::closingBeforeTheFirstActivationFailsInNoWay() {
     vcl::Application->CreateForm(BForm1);
     BForm1->Close();
     QVERIFY(vcl::Application->Terminated());
-    for (int slot = 1; slot <= 7; ++slot) QVERIFY(!TestLists[slot]);
+    for (int slot = 1; slot <= LastSlot; ++slot) QVERIFY(!TestLists[slot]);
     delete BForm1;
-    BForm1 = nullptr;
     vcl::Application->OnShowException = nullptr;
     QVERIFY(shown.isEmpty());
+    // The window takes with it what it set: no pointer to it is left behind.
+    QCOMPARE(BForm1, nullptr);
+    QVERIFY(!testdata::OnAnswerSheetReset);
 }
 
 KOMPTEST_MAIN(TestStartup)

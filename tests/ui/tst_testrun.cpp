@@ -40,7 +40,7 @@ void VerifyFreshStart(const TestWindow& w, int variant) {
     QCOMPARE(w.CheckedOption(), 0);
     QVERIFY(!f->Button4->Enabled() && !f->Button5->Enabled());
     QVERIFY(f->GroupBox1->Enabled());
-    for (int slot = 1; slot <= 7; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
+    for (int slot = 1; slot <= LastSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
     for (int i = 0; i < QuestionCount; ++i) QCOMPARE(GivenAnswers->Strings(i), "9"_ansi);
     QCOMPARE(f->RichEdit1->toPlainText(), vcl::ToQString(Variant(variant)[0].Question));
     QCOMPARE(f->RadioButton1->text(), vcl::ToQString(Variant(variant)[0].Options[0]));
@@ -417,7 +417,7 @@ void TestTestRun::clearingThenAnotherVariantStartsFresh() {
     TestWindow::Click(w->Button4);
     TestWindow::Click(w->Button5);
     QCOMPARE(CorrectCount, 0);
-    for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
+    for (int slot = 1; slot <= LastBankSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
     QCOMPARE(GivenAnswers->Count(), QuestionCount);
     QVERIFY(AllCellsNormalBut(w.Form(), {}));
     QVERIFY(!w->Timer1->Running());
@@ -466,7 +466,7 @@ void TestTestRun::noSecondStartWhileATestIsLoaded() {
         w->Button2Click(w->Button2);
         w->Button3Click(w->Button3);
     }
-    for (int slot = 1; slot <= 7; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
+    for (int slot = 1; slot <= LastSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
     for (int i = 0; i < QuestionCount; ++i) QCOMPARE(QuestionTexts->Strings(i), Variant(1)[i].Question);
     QVERIFY(!(GivenAnswers->Strings(0) == UnansweredMark));
     QVERIFY(w.Messages().isEmpty());

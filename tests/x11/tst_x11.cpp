@@ -171,9 +171,6 @@ void TestX11::normalBoundsAreTheFramesBounds() {
     QCOMPARE(BForm1->Panel1->size(), (outer - frame).size());
     BForm1->Close();
     delete BForm1;
-    BForm1 = nullptr;
-    testdata::ReleaseTestLists();
-    testdata::AnswerSheetButtons = {};
 }
 
 void TestX11::mouseCandidateTakesAWholeTest() {
