@@ -44,8 +44,6 @@ public:
     vcl::TPanel* P(int n) const { return cells_.at(static_cast<size_t>(n - 1)); }
     // RadioButton1 to RadioButton4, by option number.
     vcl::TRadioButton* RadioButton(int k) const { return options_.at(static_cast<size_t>(k - 1)); }
-    // Keyboard access to the number strip.
-    vcl::TPanelRow* CellKeys() const { return cellKeys_; }
 
     // Event handlers, in declaration order.
     void FormCreate(TObject* Sender);

@@ -101,7 +101,6 @@ public:
         }
     }
 
-    TAlign Align() const { return align_; }
     void SetAlign(TAlign align) {
         if (align == align_) return;
         align_ = align;

@@ -38,6 +38,7 @@
 #include "support/Answers.h"
 #include "support/Tables.h"
 #include "support/TestWindow.h"
+#include "support/TimerSeam.h"
 #include "testdata/Bank.h"
 
 using soak::Key;
@@ -517,7 +518,7 @@ bool Soak::Do(Act act) {
                          .arg(ClockText(model_.Deadline() - soak::kTimeLimitSeconds));
             break;
         }
-        f_->Timer1->Fire();
+        FireTimer(f_->Timer1);
         QCoreApplication::processEvents();
         model_.TimeLimit(clock_);
         break;

@@ -6,6 +6,7 @@
 #include "support/Answers.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
+#include "support/TimerSeam.h"
 #include "testdata/Bank.h"
 
 #include <QApplication>
@@ -392,7 +393,7 @@ void TestTestRun::timeLimitBeforeAllQuestionsWereShown() {
         w.Pick(KeyOf(2, n));
     }
     clock.Advance(30 * 60);
-    w->Timer1->Fire();
+    FireTimer(w->Timer1);
     QCOMPARE(Lab2(w), QStringLiteral("Результат 10 баллов.     Ваша оценка  3  . "));
     QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:30:00 "));
     QVERIFY(!w->Button4->Enabled());

@@ -4,6 +4,7 @@
 // The component layer on its own: the classic behaviour it gives Qt widgets.
 
 #include "support/TestMain.h"
+#include "support/TimerSeam.h"
 #include "vcl/Classes.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
@@ -263,7 +264,7 @@ void TestVcl::errorInHandlerIsShownAndTheNextEventHandled() {
     window.show();
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
-    timer.Fire();
+    FireTimer(&timer);
     Application->OnShowException = nullptr;
     QCOMPARE(runs, 2);
     QCOMPARE(shown, (QStringList{"List index out of bounds (1).", "List index out of bounds (2).", "Timer failed."}));
