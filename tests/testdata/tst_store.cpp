@@ -4,6 +4,7 @@
 // The test store's operations and the state they leave.
 
 #include "support/AnsiText.h"
+#include "support/IdleStore.h"
 #include "testdata/Bank.h"
 #include "testdata/TestStore.h"
 
@@ -35,10 +36,8 @@ void TestStore::createThenResetGivesTheIdleState() {
     };
     CreateTestLists();
     ResetAnswerSheet();
-    for (int slot = 1; slot <= LastBankSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
-    QCOMPARE(GivenAnswers->Count(), QuestionCount);
-    for (int i = 0; i < QuestionCount; ++i) QCOMPARE(GivenAnswers->Strings(i), "9"_ansi);
-    for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(VisitedMarks[n], 'N');
+    VerifyIdleStore();
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(told, 1);
     QCOMPARE(rowsWhenTold, QuestionCount);
     QVERIFY(StoreIsIdle());

@@ -3,6 +3,7 @@
 
 // Start-up, the first activation, activations after it, resizing and closing.
 
+#include "support/IdleStore.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 
@@ -126,10 +127,8 @@ void TestStartup::withoutAnyCyrillicFontOneLineSaysSo() {
 
 void TestStartup::firstActivationCreatesTheIdleStore() {
     TestWindow w;
-    for (int slot = 1; slot <= LastBankSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
-    QCOMPARE(GivenAnswers->Count(), QuestionCount);
-    for (int i = 0; i < QuestionCount; ++i) QCOMPARE(GivenAnswers->Strings(i), "9"_ansi);
-    for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(VisitedMarks[n], 'N');
+    VerifyIdleStore();
+    if (QTest::currentTestFailed()) return;
     QVERIFY(!w->Button4->Enabled());
     QVERIFY(!w->Button5->Enabled());
 }

@@ -4,6 +4,7 @@
 // A test from the start to the result and clearing, driven through the real widgets.
 
 #include "support/Answers.h"
+#include "support/IdleStore.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 #include "support/TimerSeam.h"
@@ -418,8 +419,8 @@ void TestTestRun::clearingThenAnotherVariantStartsFresh() {
     TestWindow::Click(w->Button4);
     TestWindow::Click(w->Button5);
     QCOMPARE(CorrectCount, 0);
-    for (int slot = 1; slot <= LastBankSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
-    QCOMPARE(GivenAnswers->Count(), QuestionCount);
+    VerifyIdleStore();
+    if (QTest::currentTestFailed()) return;
     QVERIFY(AllCellsNormalBut(w.Form(), {}));
     QVERIFY(!w->Timer1->Running());
     QVERIFY(!w->Button4->Enabled() && !w->Button5->Enabled());
