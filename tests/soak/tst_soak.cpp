@@ -34,8 +34,8 @@
 #include <deque>
 #include <functional>
 
-#include "soak/RunModel.h"
 #include "support/Answers.h"
+#include "support/RunModel.h"
 #include "support/Tables.h"
 #include "support/TestWindow.h"
 #include "support/TimerSeam.h"

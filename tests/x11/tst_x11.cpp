@@ -13,8 +13,8 @@
 #include <QProcess>
 #include <QStringEncoder>
 
-#include "soak/RunModel.h"
 #include "support/Answers.h"
+#include "support/RunModel.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 #include "testdata/Bank.h"

@@ -4,7 +4,8 @@
 #pragma once
 // What a test run must do, written down from its rules alone: where each control lies, what a click or a
 // key on it does, and the state that follows. It knows the window only by its client size and the bank
-// only by its constant content; the soak compares the program with it after every event.
+// only by its constant content. The soak compares the program with it after every event; the real-window
+// tests follow a whole test with it.
 
 #include <QPoint>
 #include <QRect>
