@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <span>
 
-namespace soak {
+namespace runmodel {
 
 inline constexpr int kQuestions = 24;
 inline constexpr int kOptions = 4;
@@ -187,4 +187,4 @@ private:
 // counted on a clock of times of day, so that a test across midnight still shows its true length.
 QString ElapsedText(std::int64_t seconds);
 
-}  // namespace soak
+}  // namespace runmodel

@@ -19,10 +19,10 @@
 #include "support/TestWindow.h"
 #include "testdata/Bank.h"
 
-using soak::Key;
-using soak::Part;
-using soak::RunModel;
-using soak::Spot;
+using runmodel::Key;
+using runmodel::Part;
+using runmodel::RunModel;
+using runmodel::Spot;
 
 namespace {
 
@@ -186,7 +186,7 @@ void TestX11::mouseCandidateTakesAWholeTest() {
 
     // Every question in turn; the options are chosen with a click on the far end of their line, away
     // from the text: the key for the first 18, a wrong one for the rest.
-    for (int n = 1; n <= soak::kQuestions; ++n) {
+    for (int n = 1; n <= runmodel::kQuestions; ++n) {
         if (n > 1) {
             QVERIFY(ClickAt(w->P(n), QPoint(5 + n, 35 - n)));
             QTRY_COMPARE_WITH_TIMEOUT(testdata::CurrentQuestion, n, kWait);
@@ -217,7 +217,7 @@ void TestX11::mouseCandidateTakesAWholeTest() {
     auto painted = [&] {
         const QImage shot = Screenshot(path);
         if (shot.isNull()) return false;
-        for (int n = 1; n <= soak::kQuestions; ++n)
+        for (int n = 1; n <= runmodel::kQuestions; ++n)
             if (shot.pixelColor(w->P(n)->mapToGlobal(QPoint(4, 4))) != QColor(0, 255, 0)) return false;
         for (const vcl::TLabel* label : {w->Lab2, w->Lab3})
             if (MaroonPixels(shot, QRect(label->mapToGlobal(QPoint(0, 0)), label->size())) < 20) return false;
@@ -245,7 +245,7 @@ void TestX11::keyboardCandidateTakesAWholeTest() {
     QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->isVisible(), kWait);
     model.Press({Part::VariantButton, variant}, Key::Space, now);
 
-    for (int n = 1; n <= soak::kQuestions; ++n) {
+    for (int n = 1; n <= runmodel::kQuestions; ++n) {
         QTRY_VERIFY2_WITH_TIMEOUT(
             inAnswerGroup(), qPrintable(QStringLiteral("question %1: focus on %2").arg(n).arg(FocusName())), kWait);
         // Space picks the focused first option; Down carries the check on to the one wanted: the key for
@@ -260,7 +260,7 @@ void TestX11::keyboardCandidateTakesAWholeTest() {
             QTRY_COMPARE_WITH_TIMEOUT(Answer(n), QString::number(j + 1), kWait);
             model.Press({Part::Option, j}, Key::Down, now);
         }
-        if (n == soak::kQuestions) break;
+        if (n == runmodel::kQuestions) break;
         // Tab reaches the strip with the mark on the current cell; Right and Space show the next question.
         QVERIFY(Type(QStringLiteral("Tab")));
         QTRY_COMPARE_WITH_TIMEOUT(FocusName(), w->P(n)->objectName(), kWait);
@@ -325,7 +325,7 @@ void TestX11::pasteOfNothingInTheQuestionBox() {
     w.Show(2);
     QTRY_COMPARE_WITH_TIMEOUT(testdata::CurrentQuestion, 2, kWait);
     QCOMPARE(w->RichEdit1->toPlainText(), vcl::ToQString(testdata::Variant(1)[1].Question));
-    for (int n = 1; n <= soak::kQuestions; ++n) QCOMPARE(Answer(n), QStringLiteral("9"));
+    for (int n = 1; n <= runmodel::kQuestions; ++n) QCOMPARE(Answer(n), QStringLiteral("9"));
 }
 
 // Counts the repeats of a held key that reach the program.
@@ -355,7 +355,7 @@ private:
 void TestX11::heldReturnOnClearPressesOnce() {
     TestWindow w;
     w.Start(2);
-    for (int n = 2; n <= soak::kQuestions; ++n) w.Show(n);
+    for (int n = 2; n <= runmodel::kQuestions; ++n) w.Show(n);
     QTRY_VERIFY_WITH_TIMEOUT(w->Button5->Enabled(), kWait);
     w->Button5->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button5), kWait);
@@ -376,7 +376,7 @@ void TestX11::heldReturnOnClearPressesOnce() {
     QVERIFY(!w->Panel2->isVisible());
     QCOMPARE(testdata::QuestionTexts->Count(), 0);
     QVERIFY(!w->Timer1->Running());
-    for (int n = 1; n <= soak::kQuestions; ++n) QCOMPARE(testdata::VisitedMarks[n], testdata::UnvisitedMark);
+    for (int n = 1; n <= runmodel::kQuestions; ++n) QCOMPARE(testdata::VisitedMarks[n], testdata::UnvisitedMark);
     QVERIFY(w.Messages().isEmpty());
 }
 
