@@ -134,28 +134,29 @@ void TestStartup::firstActivationCreatesTheIdleStore() {
 }
 
 void TestStartup::laterActivationsLeaveTheStore_data() {
-    QTest::addColumn<QString>("how");
-    QTest::addRow("another window active, then this one") << "switch";
-    QTest::addRow("minimized and restored") << "minimize";
-}
-
-void TestStartup::laterActivationsLeaveTheStore() {
-    QFETCH(QString, how);
-    TestWindow w;
-    w.Start(2);
-    w.Pick(3);
-    const vcl::TStringList* const sheet = GivenAnswers.get();
-    if (how == "switch") {
+    QTest::addColumn<WindowAction>("awayAndBack");
+    QTest::addRow("another window active, then this one") << WindowAction([](TestWindow& w) {
         QWidget other;
         other.show();
         QApplication::setActiveWindow(&other);
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QApplication::setActiveWindow(w.Form());
-    } else {
+    });
+    QTest::addRow("minimized and restored") << WindowAction([](TestWindow& w) {
         w->showMinimized();
         w->showMaximized();
         QApplication::setActiveWindow(w.Form());
-    }
+    });
+}
+
+void TestStartup::laterActivationsLeaveTheStore() {
+    QFETCH(WindowAction, awayAndBack);
+    TestWindow w;
+    w.Start(2);
+    w.Pick(3);
+    const vcl::TStringList* const sheet = GivenAnswers.get();
+    awayAndBack(w);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(QTest::qWaitForWindowActive(w.Form()));
     QCOMPARE(GivenAnswers.get(), sheet);
     QCOMPARE(GivenAnswers->Count(), QuestionCount);

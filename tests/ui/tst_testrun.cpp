@@ -439,35 +439,37 @@ void TestTestRun::clearingThenAnotherVariantStartsFresh() {
 }
 
 void TestTestRun::noSecondStartWhileATestIsLoaded_data() {
-    QTest::addColumn<QString>("how");
-    QTest::addRow("Tab never reaches the covered buttons") << "tab";
-    QTest::addRow("Space on a covered button that has the focus") << "space";
-    QTest::addRow("a direct call of the handler") << "call";
-    QTest::addRow("a direct call after the result") << "call-after-result";
-}
-
-void TestTestRun::noSecondStartWhileATestIsLoaded() {
-    QFETCH(QString, how);
-    TestWindow w;
-    w.Start(1);
-    w.Pick(2);
-    if (how == "tab") {
+    QTest::addColumn<WindowAction>("attempt");
+    const auto callTheHandlers = [](TestWindow& w) {
+        w->Button2Click(w->Button2);
+        w->Button3Click(w->Button3);
+    };
+    QTest::addRow("Tab never reaches the covered buttons") << WindowAction([](TestWindow& w) {
         for (int i = 0; i < 60; ++i) {
             w.KeyToFocus(i % 2 ? Qt::Key_Tab : Qt::Key_Space);
             QWidget* focus = QApplication::focusWidget();
             QVERIFY(focus != w->Button1 && focus != w->Button2 && focus != w->Button3);
         }
-    } else if (how == "space") {
+    });
+    QTest::addRow("Space on a covered button that has the focus") << WindowAction([](TestWindow& w) {
         w->Button3->setFocus();
         w.KeyToFocus(Qt::Key_Space);
-    } else {
-        if (how == "call-after-result") {
-            w.AnswerAll({});
-            TestWindow::Click(w->Button4);
-        }
-        w->Button2Click(w->Button2);
-        w->Button3Click(w->Button3);
-    }
+    });
+    QTest::addRow("a direct call of the handler") << WindowAction(callTheHandlers);
+    QTest::addRow("a direct call after the result") << WindowAction([callTheHandlers](TestWindow& w) {
+        w.AnswerAll({});
+        TestWindow::Click(w->Button4);
+        callTheHandlers(w);
+    });
+}
+
+void TestTestRun::noSecondStartWhileATestIsLoaded() {
+    QFETCH(WindowAction, attempt);
+    TestWindow w;
+    w.Start(1);
+    w.Pick(2);
+    attempt(w);
+    if (QTest::currentTestFailed()) return;
     for (int slot = 1; slot <= LastSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
     for (int i = 0; i < QuestionCount; ++i) QCOMPARE(QuestionTexts->Strings(i), Variant(1)[i].Question);
     QVERIFY(!(GivenAnswers->Strings(0) == UnansweredMark));
