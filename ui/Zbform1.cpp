@@ -176,15 +176,15 @@ void TBForm1::StartVariant(void (*loadVariant)()) {
     if (!StoreIsIdle()) return;
     loadVariant();
     PrepareTestScreen();
-    SetVariantButtonsReachable(false);
+    SetVariantButtonsTabStops(false);
     MarkCell(P(1), true);
     CurrentQuestion = 1;
     ShowQuestion();
     cellKeys_->SetCurrent(P(1));
 }
 
-void TBForm1::SetVariantButtonsReachable(bool reachable) {
-    for (vcl::TButton* button : {Button1, Button2, Button3}) button->SetTabStop(reachable);
+void TBForm1::SetVariantButtonsTabStops(bool tabStops) {
+    for (vcl::TButton* button : {Button1, Button2, Button3}) button->SetTabStop(tabStops);
 }
 
 void TBForm1::PClick(TObject*, int n) {
@@ -202,7 +202,7 @@ void TBForm1::Timer1Timer(TObject*) { ShowResult(); }
 void TBForm1::Button5Click(TObject*) {
     // Back to the choice of variant: the variant buttons are Tab stops again before the test panel goes,
     // so the focus passes to the first of them.
-    SetVariantButtonsReachable(true);
+    SetVariantButtonsTabStops(true);
     Button5->setAccessibleDescription(QString());
     Panel2->Hide();
     Lab2->Hide();

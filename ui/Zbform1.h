@@ -64,7 +64,7 @@ private:
     void LoadStoredLayout();
     void BindEvents();
     void StartVariant(void (*loadVariant)());
-    void SetVariantButtonsReachable(bool reachable);
+    void SetVariantButtonsTabStops(bool tabStops);
 
     std::array<vcl::TPanel*, testdata::QuestionCount> cells_{};
     std::array<vcl::TRadioButton*, 4> options_{};
