@@ -128,7 +128,7 @@ void TBForm1::LoadStoredLayout() {
     Timer1->SetEnabled(false);
 
     options_ = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
-    cellKeys_ = new TPanelRow(Panel3, std::vector<TPanel*>(cells_.begin(), cells_.end()));
+    cellRow_ = new TPanelRow(Panel3, std::vector<TPanel*>(cells_.begin(), cells_.end()));
 }
 
 void TBForm1::BindEvents() {
@@ -180,7 +180,7 @@ void TBForm1::StartVariant(void (*loadVariant)()) {
     MarkCell(P(1), true);
     CurrentQuestion = 1;
     ShowQuestion();
-    cellKeys_->SetCurrent(P(1));
+    cellRow_->SetCurrent(P(1));
 }
 
 void TBForm1::SetVariantButtonsTabStops(bool tabStops) {

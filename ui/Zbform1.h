@@ -68,7 +68,8 @@ private:
 
     std::array<vcl::TPanel*, testdata::QuestionCount> cells_{};
     std::array<vcl::TRadioButton*, 4> options_{};
-    vcl::TPanelRow* cellKeys_ = nullptr;
+    // The number strip's cells as one row for the keyboard.
+    vcl::TPanelRow* cellRow_ = nullptr;
 };
 
 // The one main window, from its construction to the end of the run.
