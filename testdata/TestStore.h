@@ -54,7 +54,7 @@ extern int CorrectCount;
 extern vcl::TDateTime StartTime;
 
 // Run at the end of ResetAnswerSheet: the main window disables its result and clear buttons there. The
-// window sets it as it builds itself and clears it as it goes; it is the store's one reach into the window.
+// window sets it as it builds itself and clears it as it goes; it is the store's one link to the window.
 extern std::function<void()> OnAnswerSheetReset;
 
 // Puts a new, empty list into each slot, 1 to LastSlot.

@@ -44,7 +44,7 @@ void TestStartup::windowComesUpWithTheChoiceOfVariant() {
 
     QCOMPARE(f->Lab1->text(), QStringLiteral("Тема : Основные устройства и программное обеспечение компьютера"));
     QCOMPARE(f->Lab1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-    QVERIFY(f->Lab1->isVisible());
+    QVERIFY(f->Lab1->isVisible());  // what the candidate meets: on the screen
     struct {
         vcl::TButton* button;
         const char* caption;
@@ -56,8 +56,8 @@ void TestStartup::windowComesUpWithTheChoiceOfVariant() {
         QCOMPARE(b.button->geometry(), QRect(100, b.top, 140, 50));
         QVERIFY(b.button->isVisible() && b.button->isEnabled());
     }
-    QVERIFY(!f->Panel2->isVisible());
-    QVERIFY(f->Lab2->isHidden() && f->Lab3->isHidden());
+    QVERIFY(!f->Panel2->Visible());
+    QVERIFY(!f->Lab2->Visible() && !f->Lab3->Visible());
     QVERIFY(f->Panel1->Caption().IsEmpty() && f->Panel2->Caption().IsEmpty());
     QCOMPARE(f->Panel1->geometry(), f->rect());
     QCOMPARE(QApplication::focusWidget(), f->Button1);

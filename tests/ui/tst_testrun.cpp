@@ -32,8 +32,8 @@ bool AllCellsNormalBut(const TBForm1* f, std::initializer_list<int> lime) {
 // The state right after any start.
 void VerifyFreshStart(const TestWindow& w, int variant) {
     const TBForm1* f = w.Form();
-    QVERIFY(f->Panel2->isVisible());
-    QVERIFY(f->Lab2->isHidden() && f->Lab3->isHidden());
+    QVERIFY(f->Panel2->Visible());
+    QVERIFY(!f->Lab2->Visible() && !f->Lab3->Visible());
     QVERIFY(AllCellsNormalBut(f, {1}));
     QCOMPARE(VisitedMarks[1], 'Y');
     for (int n = 2; n <= QuestionCount; ++n) QCOMPARE(VisitedMarks[n], 'N');
@@ -105,19 +105,19 @@ void TestTestRun::typicalTestThroughClicks() {
     w.Pick(KeyOf(2, 3));
     w.Show(7);
     w.Pick(KeyOf(2, 7));
-    QVERIFY(w->Button4->isEnabled() && w->Button5->isEnabled());
+    QVERIFY(w->Button4->Enabled() && w->Button5->Enabled());
     clock.Advance(12 * 60 + 34);
     TestWindow::Click(w->Button4);
     QCOMPARE(Lab2(w), QStringLiteral("Результат 18 баллов.     Ваша оценка  4  . "));
     QCOMPARE(w->Lab2->Caption().Length(), 43);
     QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:12:34 "));
-    QVERIFY(w->Lab2->isVisible() && w->Lab3->isVisible());
+    QVERIFY(w->Lab2->Visible() && w->Lab3->Visible());
     QCOMPARE(CorrectCount, 18);
-    QVERIFY(!w->GroupBox1->isEnabled());
+    QVERIFY(!w->GroupBox1->Enabled());
     QVERIFY(!w->Timer1->Running());
     TestWindow::Click(w->Button5);
-    QVERIFY(!w->Panel2->isVisible());
-    QVERIFY(w->Button1->isVisible());
+    QVERIFY(!w->Panel2->Visible());
+    QVERIFY(w->Button1->isVisible());  // on the screen again
     QCOMPARE(QApplication::focusWidget(), w->Button1);
     QVERIFY(w.Messages().isEmpty());
 }
@@ -162,7 +162,7 @@ void TestTestRun::testScreenLayout() {
     QCOMPARE(f->Panel3->geometry(), QRect(30, 20, 960, 40));
     for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(f->P(n)->geometry(), QRect(40 * (n - 1), 0, 40, 40));
     QCOMPARE(NumberCellWidth, 40);
-    QVERIFY(f->Lab1->isVisible());
+    QVERIFY(f->Lab1->isVisible());  // still on the screen
 }
 
 void TestTestRun::storedAnswersComeBack() {
@@ -293,7 +293,7 @@ void TestTestRun::keyboardOnlyCandidateReachesTheResult() {
     for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != w->Button4; ++tabs) w.KeyToFocus(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w->Button4);
     w.KeyToFocus(Qt::Key_Return);
-    QTRY_VERIFY(w->Lab2->isVisible());
+    QTRY_VERIFY(w->Lab2->Visible());
     QVERIFY(Lab2(w).startsWith(QStringLiteral("Результат ")));
 }
 

@@ -181,7 +181,7 @@ void TestX11::mouseCandidateTakesAWholeTest() {
     constexpr int variant = 2;
 
     QVERIFY(ClickAt(w->Button2, QPoint(12, 40)));
-    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->Visible(), kWait);
     model.Click({Part::VariantButton, variant}, now);
 
     // Every question in turn; the options are chosen with a click on the far end of their line, away
@@ -203,7 +203,7 @@ void TestX11::mouseCandidateTakesAWholeTest() {
     clock.Set(10, 12, 34);
     now += 12 * 60 + 34;
     QVERIFY(ClickAt(w->Button4, QPoint(50, 15)));
-    QTRY_VERIFY_WITH_TIMEOUT(w->Lab2->isVisible() && w->Lab3->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Lab2->Visible() && w->Lab3->Visible(), kWait);
     model.Click({Part::ResultButton, 0}, now);
     QCOMPARE(model.Correct(), 18);
     QCOMPARE(w->Lab2->text(), model.ScoreText());
@@ -242,7 +242,7 @@ void TestX11::keyboardCandidateTakesAWholeTest() {
     QVERIFY(Type(QStringLiteral("Tab")));
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button3), kWait);
     QVERIFY(Type(QStringLiteral("space")));
-    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->Visible(), kWait);
     model.Press({Part::VariantButton, variant}, Key::Space, now);
 
     for (int n = 1; n <= runmodel::kQuestions; ++n) {
@@ -283,7 +283,7 @@ void TestX11::keyboardCandidateTakesAWholeTest() {
     clock.Set(9, 5, 7);
     now += 5 * 60 + 7;
     QVERIFY(Type(QStringLiteral("space")));
-    QTRY_VERIFY_WITH_TIMEOUT(w->Lab2->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Lab2->Visible(), kWait);
     model.Press({Part::ResultButton, 0}, Key::Space, now);
     QCOMPARE(model.Correct(), 16);
     QCOMPARE(Bytes(w->Lab2->Caption()), Cp1251(model.ScoreText()));
@@ -297,7 +297,7 @@ void TestX11::keyboardCandidateTakesAWholeTest() {
 void TestX11::pasteOfNothingInTheQuestionBox() {
     TestWindow w;
     w.Start(1);
-    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->Visible(), kWait);
     const QString question = w->RichEdit1->toPlainText();
     QVERIFY(!question.isEmpty());
     QVERIFY(ClickAt(w->RichEdit1, QPoint(w->RichEdit1->width() - 30, 20)));
@@ -369,11 +369,11 @@ void TestX11::heldReturnOnClearPressesOnce() {
     QTRY_VERIFY_WITH_TIMEOUT(counter.Repeats() >= 8, kWait);
     QVERIFY(Xdo({QStringLiteral("keyup"), QStringLiteral("Return")}));
     QVERIFY(Type(QStringLiteral("Shift_L")));
-    QTRY_VERIFY_WITH_TIMEOUT(!w->Panel2->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Panel2->Visible(), kWait);
     qInfo("%d repeats of Return reached the program", counter.Repeats());
 
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Button1));
-    QVERIFY(!w->Panel2->isVisible());
+    QVERIFY(!w->Panel2->Visible());
     QCOMPARE(testdata::QuestionTexts->Count(), 0);
     QVERIFY(!w->Timer1->Running());
     for (int n = 1; n <= runmodel::kQuestions; ++n) QCOMPARE(testdata::VisitedMarks[n], testdata::UnvisitedMark);
