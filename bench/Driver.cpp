@@ -23,7 +23,6 @@ void OpenMainWindow() {
 void CloseMainWindow() {
     BForm1->Close();
     delete BForm1;
-    BForm1 = nullptr;
 }
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }

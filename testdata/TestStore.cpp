@@ -3,18 +3,16 @@
 
 #include "testdata/TestStore.h"
 
-#include "vcl/StdCtrls.h"
-
 #include <string>
 
 namespace testdata {
 
-std::array<std::unique_ptr<vcl::TStringList>, 8> TestLists;
+std::array<std::unique_ptr<vcl::TStringList>, LastSlot + 1> TestLists;
 TVisitedMarks VisitedMarks;
 int CurrentQuestion = 0;
 int CorrectCount = 0;
 vcl::TDateTime StartTime = 0;
-TAnswerSheetButtons AnswerSheetButtons;
+std::function<void()> OnAnswerSheetReset;
 
 namespace {
 
@@ -30,15 +28,16 @@ char& TVisitedMarks::operator[](int question) { return marks_[static_cast<size_t
 char TVisitedMarks::operator[](int question) const { return marks_[static_cast<size_t>(MarkIndex(question))]; }
 
 void CreateTestLists() {
-    for (int slot = 1; slot <= 7; ++slot) TestLists[static_cast<size_t>(slot)] = std::make_unique<vcl::TStringList>();
+    for (int slot = 1; slot <= LastSlot; ++slot)
+        TestLists[static_cast<size_t>(slot)] = std::make_unique<vcl::TStringList>();
 }
 
 void ReleaseTestLists() {
-    for (int slot = 1; slot <= 7; ++slot) TestLists[static_cast<size_t>(slot)].reset();
+    for (int slot = 1; slot <= LastSlot; ++slot) TestLists[static_cast<size_t>(slot)].reset();
 }
 
 void EmptyTestLists() {
-    for (int slot = 1; slot <= 7; ++slot)
+    for (int slot = 1; slot <= LastSlot; ++slot)
         if (auto& list = TestLists[static_cast<size_t>(slot)]) list->Clear();
 }
 
@@ -47,12 +46,11 @@ void ResetAnswerSheet() {
         GivenAnswers->Add(UnansweredMark);
         VisitedMarks[n] = UnvisitedMark;
     }
-    if (AnswerSheetButtons.Result) AnswerSheetButtons.Result->SetEnabled(false);
-    if (AnswerSheetButtons.Clear) AnswerSheetButtons.Clear->SetEnabled(false);
+    if (OnAnswerSheetReset) OnAnswerSheetReset();
 }
 
 bool StoreIsIdle() {
-    for (int slot = 1; slot <= 6; ++slot) {
+    for (int slot = 1; slot <= LastBankSlot; ++slot) {
         const auto& list = TestLists[static_cast<size_t>(slot)];
         if (!list || list->Count() != 0) return false;
     }

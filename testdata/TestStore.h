@@ -13,11 +13,8 @@
 #include "vcl/SysUtils.h"
 
 #include <array>
+#include <functional>
 #include <memory>
-
-namespace vcl {
-class TButton;
-}
 
 namespace testdata {
 
@@ -27,15 +24,19 @@ inline const vcl::AnsiString UnansweredMark = vcl::AnsiLiteral{"9"};
 inline constexpr char VisitedMark = 'Y';
 inline constexpr char UnvisitedMark = 'N';
 
-// Slot 0 is unused, so the slots read as numbered.
-extern std::array<std::unique_ptr<vcl::TStringList>, 8> TestLists;
+// Slots 1 to LastBankSlot hold the bank lists, slot AnswerSheetSlot the answer sheet. Slot 0 is unused, so
+// the slots read as numbered.
+inline constexpr int LastBankSlot = 6;
+inline constexpr int AnswerSheetSlot = 7;
+inline constexpr int LastSlot = AnswerSheetSlot;
+extern std::array<std::unique_ptr<vcl::TStringList>, LastSlot + 1> TestLists;
 inline std::unique_ptr<vcl::TStringList>& QuestionTexts = TestLists[1];
 inline std::unique_ptr<vcl::TStringList>& OptionTexts1 = TestLists[2];
 inline std::unique_ptr<vcl::TStringList>& OptionTexts2 = TestLists[3];
 inline std::unique_ptr<vcl::TStringList>& OptionTexts3 = TestLists[4];
 inline std::unique_ptr<vcl::TStringList>& OptionTexts4 = TestLists[5];
 inline std::unique_ptr<vcl::TStringList>& AnswerKeys = TestLists[6];
-inline std::unique_ptr<vcl::TStringList>& GivenAnswers = TestLists[7];
+inline std::unique_ptr<vcl::TStringList>& GivenAnswers = TestLists[AnswerSheetSlot];
 
 // Whether each question has been shown, indexed by question number 1 to QuestionCount.
 class TVisitedMarks {
@@ -52,22 +53,18 @@ extern int CurrentQuestion;
 extern int CorrectCount;
 extern vcl::TDateTime StartTime;
 
-// The main window's result and clear buttons, which ResetAnswerSheet disables. The window fills this in
-// as it builds itself; it is the store's one reach into the window.
-struct TAnswerSheetButtons {
-    vcl::TButton* Result = nullptr;
-    vcl::TButton* Clear = nullptr;
-};
-extern TAnswerSheetButtons AnswerSheetButtons;
+// Run at the end of ResetAnswerSheet: the main window disables its result and clear buttons there. The
+// window sets it as it builds itself and clears it as it goes; it is the store's one link to the window.
+extern std::function<void()> OnAnswerSheetReset;
 
-// Puts a new, empty list into each slot, 1 to 7.
+// Puts a new, empty list into each slot, 1 to LastSlot.
 void CreateTestLists();
-// Releases the list in each slot, 1 to 7; an empty slot (a store never created) is passed over.
+// Releases the list in each slot, 1 to LastSlot; an empty slot (a store never created) is passed over.
 void ReleaseTestLists();
 // Removes every row of the seven lists; the lists stay.
 void EmptyTestLists();
-// Appends QuestionCount unanswered rows to the (empty) answer sheet, marks every question unvisited and
-// disables the result and clear buttons.
+// Appends QuestionCount unanswered rows to the (empty) answer sheet, marks every question unvisited, then
+// runs OnAnswerSheetReset (the window disables its result and clear buttons).
 void ResetAnswerSheet();
 
 // True when the bank lists hold no variant: the state a start needs.

@@ -73,7 +73,15 @@ TBForm1::TBForm1() {
     LoadStoredLayout();
     BindEvents();
     NameForScreenReaders(*this);
-    AnswerSheetButtons = {Button4, Button5};
+    OnAnswerSheetReset = [this] {
+        Button4->SetEnabled(false);
+        Button5->SetEnabled(false);
+    };
+}
+
+TBForm1::~TBForm1() {
+    OnAnswerSheetReset = nullptr;
+    if (BForm1 == this) BForm1 = nullptr;
 }
 
 void TBForm1::LoadStoredLayout() {
@@ -120,7 +128,7 @@ void TBForm1::LoadStoredLayout() {
     Timer1->SetEnabled(false);
 
     options_ = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
-    cellKeys_ = new TPanelRow(Panel3, std::vector<TPanel*>(cells_.begin(), cells_.end()));
+    cellRow_ = new TPanelRow(Panel3, std::vector<TPanel*>(cells_.begin(), cells_.end()));
 }
 
 void TBForm1::BindEvents() {
@@ -168,15 +176,15 @@ void TBForm1::StartVariant(void (*loadVariant)()) {
     if (!StoreIsIdle()) return;
     loadVariant();
     PrepareTestScreen();
-    SetVariantButtonsReachable(false);
+    SetVariantButtonsTabStops(false);
     MarkCell(P(1), true);
     CurrentQuestion = 1;
     ShowQuestion();
-    cellKeys_->SetCurrent(P(1));
+    cellRow_->SetCurrent(P(1));
 }
 
-void TBForm1::SetVariantButtonsReachable(bool reachable) {
-    for (vcl::TButton* button : {Button1, Button2, Button3}) button->SetTabStop(reachable);
+void TBForm1::SetVariantButtonsTabStops(bool tabStops) {
+    for (vcl::TButton* button : {Button1, Button2, Button3}) button->SetTabStop(tabStops);
 }
 
 void TBForm1::PClick(TObject*, int n) {
@@ -194,7 +202,7 @@ void TBForm1::Timer1Timer(TObject*) { ShowResult(); }
 void TBForm1::Button5Click(TObject*) {
     // Back to the choice of variant: the variant buttons are Tab stops again before the test panel goes,
     // so the focus passes to the first of them.
-    SetVariantButtonsReachable(true);
+    SetVariantButtonsTabStops(true);
     Button5->setAccessibleDescription(QString());
     Panel2->Hide();
     Lab2->Hide();

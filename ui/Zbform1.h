@@ -17,6 +17,8 @@ public:
     using TObject = vcl::TObject;
 
     TBForm1();
+    // Clears what the window set for the rest of the program: BForm1 and the store's hook into it.
+    ~TBForm1() override;
 
     // Components, in declaration order; the window owns them all.
     vcl::TPanel* Panel1 = nullptr;
@@ -42,8 +44,6 @@ public:
     vcl::TPanel* P(int n) const { return cells_.at(static_cast<size_t>(n - 1)); }
     // RadioButton1 to RadioButton4, by option number.
     vcl::TRadioButton* RadioButton(int k) const { return options_.at(static_cast<size_t>(k - 1)); }
-    // Keyboard access to the number strip.
-    vcl::TPanelRow* CellKeys() const { return cellKeys_; }
 
     // Event handlers, in declaration order.
     void FormCreate(TObject* Sender);
@@ -64,11 +64,12 @@ private:
     void LoadStoredLayout();
     void BindEvents();
     void StartVariant(void (*loadVariant)());
-    void SetVariantButtonsReachable(bool reachable);
+    void SetVariantButtonsTabStops(bool tabStops);
 
     std::array<vcl::TPanel*, testdata::QuestionCount> cells_{};
     std::array<vcl::TRadioButton*, 4> options_{};
-    vcl::TPanelRow* cellKeys_ = nullptr;
+    // The number strip's cells as one row for the keyboard.
+    vcl::TPanelRow* cellRow_ = nullptr;
 };
 
 // The one main window, from its construction to the end of the run.

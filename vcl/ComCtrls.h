@@ -34,6 +34,7 @@ public:
     TRichEditLines* const Lines = &lines_;
 
 protected:
+    // The paste, in place of Qt's own, which crashes in Qt 6.4.2 on an empty clipboard (ComCtrls.cpp).
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 

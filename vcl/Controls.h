@@ -67,7 +67,9 @@ public:
     void SetHeight(int value) { this->resize(this->width(), value); }
     void SetBounds(int left, int top, int width, int height) { this->setGeometry(left, top, width, height); }
 
-    // The control's own flags, as set; a control on a hidden or disabled parent keeps its own.
+    // The control's own flags, as the program sets them; a control on a hidden or disabled parent keeps
+    // its own. Qt's isVisible() and isEnabled() answer for the effect instead: the control and every
+    // parent shown, or enabled.
     bool Visible() const { return !this->isHidden(); }
     void SetVisible(bool value) { this->setVisible(value); }
     void Show() { SetVisible(true); }
@@ -101,7 +103,6 @@ public:
         }
     }
 
-    TAlign Align() const { return align_; }
     void SetAlign(TAlign align) {
         if (align == align_) return;
         align_ = align;

@@ -82,12 +82,12 @@ public:
     // Milliseconds left before the event, -1 when stopped.
     int RemainingTime() const { return timer_.isActive() ? timer_.remainingTime() : -1; }
     bool Running() const { return timer_.isActive(); }
-    // Delivers the timer's event now, as the event loop would (for tests and tools).
-    void Fire() { Tick(); }
 
     TNotifyEvent OnTimer;
 
 private:
+    // Tests deliver the event without waiting out the interval.
+    friend struct TimerSeam;
     void Restart();
     void Tick();
     QTimer timer_;

@@ -110,11 +110,6 @@ void TForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (action == caMinimize) {
-        event->ignore();
-        showMinimized();
-        return;
-    }
     event->accept();
     if (Application && Application->MainForm() == this) {
         // Closing the main form ends the run: no timer of the form may fire after it.

@@ -16,11 +16,10 @@
 
 namespace vcl {
 
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TCloseAction { caNone, caHide, caFree };
 inline constexpr TCloseAction caNone = TCloseAction::caNone;
 inline constexpr TCloseAction caHide = TCloseAction::caHide;
 inline constexpr TCloseAction caFree = TCloseAction::caFree;
-inline constexpr TCloseAction caMinimize = TCloseAction::caMinimize;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -44,7 +43,6 @@ public:
     // once the window manager has framed the window.
     void SetBounds(int left, int top, int width, int height);
 
-    TWindowState WindowState() const { return windowState_; }
     void SetWindowState(TWindowState state) { windowState_ = state; }
     void SetBorderIcons(const TBorderIcons& icons);
     // Shows the form in its window state.

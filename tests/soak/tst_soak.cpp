@@ -34,17 +34,18 @@
 #include <deque>
 #include <functional>
 
-#include "soak/RunModel.h"
 #include "support/Answers.h"
+#include "support/RunModel.h"
 #include "support/Tables.h"
 #include "support/TestWindow.h"
+#include "support/TimerSeam.h"
 #include "testdata/Bank.h"
 
-using soak::Key;
-using soak::Part;
-using soak::Request;
-using soak::RunModel;
-using soak::Spot;
+using runmodel::Key;
+using runmodel::Part;
+using runmodel::Request;
+using runmodel::RunModel;
+using runmodel::Spot;
 
 namespace {
 
@@ -88,7 +89,7 @@ QString FromCp1251(std::string_view bytes) {
     return QStringDecoder("windows-1251").decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
-QString ClockText(std::int64_t seconds) { return soak::ElapsedText(seconds); }
+QString ClockText(std::int64_t seconds) { return runmodel::ElapsedText(seconds); }
 
 int EnvInt(const char* name, int fallback) {
     bool ok = false;
@@ -186,10 +187,10 @@ QString Quoted(const vcl::AnsiString& text) { return Quoted(Bytes(text)); }
 QString BankContent(const vcl::TStringList* list, int slot) {
     if (!list) return QStringLiteral("missing");
     if (list->Count() == 0) return QStringLiteral("empty");
-    for (int v = 1; v <= soak::kVariants && list->Count() == soak::kQuestions; ++v) {
+    for (int v = 1; v <= runmodel::kVariants && list->Count() == runmodel::kQuestions; ++v) {
         const testdata::TVariant& bank = testdata::Variant(v);
         bool same = true;
-        for (int i = 0; i < soak::kQuestions && same; ++i) {
+        for (int i = 0; i < runmodel::kQuestions && same; ++i) {
             const testdata::TBankRow& row = bank[size_t(i)];
             const vcl::AnsiLiteral fields[] = {row.Question,   row.Options[0], row.Options[1],
                                                row.Options[2], row.Options[3], row.Key};
@@ -323,8 +324,8 @@ private:
     void ClickDirectly();
     void DragAcross();
     void Turn(QPoint at);
-    void PressKey(const soak::KeyRow& key);
-    void HoldKey(const soak::KeyRow& key);
+    void PressKey(const runmodel::KeyRow& key);
+    void HoldKey(const runmodel::KeyRow& key);
     void AskAccessibly();
     void SetClipboard(Clip clip);
     void CloseMenus();
@@ -347,7 +348,7 @@ private:
     Random random_;
     quint64 seed_;
     bool trace_;
-    soak::Layout layout_;
+    runmodel::Layout layout_;
     RepaintCoalescer repaints_;
     RunModel model_;
     std::int64_t clock_ = 0;
@@ -437,11 +438,11 @@ void Soak::Next() {
 
 QPoint Soak::PointFor(Act act) {
     switch (act) {
-    case Act::Cell: return random_.In(layout_.Cell(1 + random_.Below(soak::kQuestions)));
-    case Act::Option: return random_.In(layout_.Option(1 + random_.Below(soak::kOptions)));
+    case Act::Cell: return random_.In(layout_.Cell(1 + random_.Below(runmodel::kQuestions)));
+    case Act::Option: return random_.In(layout_.Option(1 + random_.Below(runmodel::kOptions)));
     case Act::Result: return random_.In(layout_.ResultButton());
     case Act::Clear: return random_.In(layout_.ClearButton());
-    case Act::VariantSpot: return random_.In(layout_.VariantButton(1 + random_.Below(soak::kVariants)));
+    case Act::VariantSpot: return random_.In(layout_.VariantButton(1 + random_.Below(runmodel::kVariants)));
     case Act::Box: return random_.In(layout_.QuestionBox());
     default: {
         // (0, 0) would mean "the centre" to Qt Test.
@@ -489,20 +490,20 @@ bool Soak::Do(Act act) {
     case Act::Drag: DragAcross(); break;
     case Act::Wheel: Turn(PointForAnyTarget()); break;
     case Act::Key: {
-        const soak::KeyRow* key = &random_.Pick(soak::Keys());
+        const runmodel::KeyRow* key = &random_.Pick(runmodel::Keys());
         // In the question box, the editor's keys and shortcuts come one time in two.
         if (Identify(f_->focusWidget()).part == Part::QuestionBox && random_.Below(2))
-            while (!EditsText(key->key)) key = &random_.Pick(soak::Keys());
+            while (!EditsText(key->key)) key = &random_.Pick(runmodel::Keys());
         // Return on a push button waits out its press animation (a tenth of a second): keep one in four.
         if (key->key == Key::Return && qobject_cast<QPushButton*>(f_->focusWidget()) && random_.Below(4) != 0)
-            key = &soak::Row(Key::Space);
+            key = &runmodel::Row(Key::Space);
         PressKey(*key);
         break;
     }
     case Act::Hold: {
-        const soak::KeyRow* key = &random_.Pick(soak::Keys());
+        const runmodel::KeyRow* key = &random_.Pick(runmodel::Keys());
         // A held Menu key would only open and close the context menu in turn.
-        if (key->key == Key::Menu) key = &soak::Row(Key::Return);
+        if (key->key == Key::Menu) key = &runmodel::Row(Key::Return);
         HoldKey(*key);
         break;
     }
@@ -514,10 +515,10 @@ bool Soak::Do(Act act) {
         // The event loop delivers the timer's event only while the timer runs.
         if (!f_->Timer1->Running()) {
             broken = QStringLiteral("the time limit is not running although the test started at %1 has no result")
-                         .arg(ClockText(model_.Deadline() - soak::kTimeLimitSeconds));
+                         .arg(ClockText(model_.Deadline() - runmodel::kTimeLimitSeconds));
             break;
         }
-        f_->Timer1->Fire();
+        FireTimer(f_->Timer1);
         QCoreApplication::processEvents();
         model_.TimeLimit(clock_);
         break;
@@ -584,9 +585,9 @@ void Soak::ClickDirectly() {
     static constexpr Part parts[] = {Part::Cell,        Part::Option,        Part::ResultButton,
                                      Part::ClearButton, Part::VariantButton, Part::QuestionBox};
     const Part part = parts[random_.Below(int(std::size(parts)))];
-    const int number = part == Part::Cell            ? 1 + random_.Below(soak::kQuestions)
-                       : part == Part::Option        ? 1 + random_.Below(soak::kOptions)
-                       : part == Part::VariantButton ? 1 + random_.Below(soak::kVariants)
+    const int number = part == Part::Cell            ? 1 + random_.Below(runmodel::kQuestions)
+                       : part == Part::Option        ? 1 + random_.Below(runmodel::kOptions)
+                       : part == Part::VariantButton ? 1 + random_.Below(runmodel::kVariants)
                                                      : 0;
     const Spot spot{part, number};
     QWidget* control = Control(spot);
@@ -639,7 +640,7 @@ void Soak::Turn(QPoint at) {
              .arg(Describe(layout_.At(at, !model_.Idle()))));
 }
 
-void Soak::PressKey(const soak::KeyRow& key) {
+void Soak::PressKey(const runmodel::KeyRow& key) {
     if (!active_) {
         // The other window has the keyboard: the key never reaches the program.
         QTest::keyClick(elsewhere_.windowHandle(), key.qtKey, key.modifiers);
@@ -667,7 +668,7 @@ void Soak::PressKey(const soak::KeyRow& key) {
     }
 }
 
-void Soak::HoldKey(const soak::KeyRow& key) {
+void Soak::HoldKey(const runmodel::KeyRow& key) {
     // The first press, then the repeats as X delivers them (a release and a press, both marked as
     // repeated), each on whatever holds the focus by then, then the release.
     QWindow* window = active_ ? f_->windowHandle() : elsewhere_.windowHandle();
@@ -784,9 +785,9 @@ void Soak::SwitchBack() {
 
 Spot Soak::Identify(const QWidget* widget) const {
     if (!widget) return {};
-    for (int n = 1; n <= soak::kQuestions; ++n)
+    for (int n = 1; n <= runmodel::kQuestions; ++n)
         if (widget == f_->P(n)) return {Part::Cell, n};
-    for (int k = 1; k <= soak::kOptions; ++k)
+    for (int k = 1; k <= runmodel::kOptions; ++k)
         if (widget == f_->RadioButton(k)) return {Part::Option, k};
     if (widget == f_->Button4) return {Part::ResultButton, 0};
     if (widget == f_->Button5) return {Part::ClearButton, 0};
@@ -828,7 +829,7 @@ Snapshot Soak::Observed() const {
     Snapshot s;
     s.Add(QStringLiteral("the answer sheet's length"),
           GivenAnswers ? QString::number(GivenAnswers->Count()) : QStringLiteral("missing"));
-    for (int n = 1; n <= soak::kQuestions; ++n)
+    for (int n = 1; n <= runmodel::kQuestions; ++n)
         s.Add(QStringLiteral("answer %1").arg(n), GivenAnswers && GivenAnswers->Count() >= n
                                                       ? Quoted(GivenAnswers->Strings(n - 1))
                                                       : QStringLiteral("missing"));
@@ -836,7 +837,7 @@ Snapshot Soak::Observed() const {
                                                             &OptionTexts3,  &OptionTexts4, &AnswerKeys};
     for (int slot = 0; slot < 6; ++slot)
         s.Add(QStringLiteral("bank list %1").arg(slot + 1), BankContent(bankLists[slot]->get(), slot));
-    for (int n = 1; n <= soak::kQuestions; ++n) {
+    for (int n = 1; n <= runmodel::kQuestions; ++n) {
         s.Add(QStringLiteral("visited mark %1").arg(n), QString(QChar::fromLatin1(VisitedMarks[n])));
         const vcl::TColor colour = f_->P(n)->Color();
         s.Add(QStringLiteral("cell %1's colour").arg(n), colour == vcl::clLime      ? QStringLiteral("lime")
@@ -860,11 +861,11 @@ Snapshot Soak::Observed() const {
     s.Add(QStringLiteral("Button3 a Tab stop"), Flag(f_->Button3->TabStop()));
     // What the test panel shows, while it shows; the result labels, while they show.
     const bool panel = f_->Panel2->Visible();
-    for (int k = 1; k <= soak::kOptions; ++k)
+    for (int k = 1; k <= runmodel::kOptions; ++k)
         s.Add(QStringLiteral("option %1's caption").arg(k),
               panel ? Quoted(f_->RadioButton(k)->Caption()) : QStringLiteral("hidden"));
     int checked = 0;
-    for (int k = 1; k <= soak::kOptions; ++k)
+    for (int k = 1; k <= runmodel::kOptions; ++k)
         if (f_->RadioButton(k)->Checked()) checked = checked ? -1 : k;
     s.Add(QStringLiteral("the option checked"), panel ? QString::number(checked) : QStringLiteral("hidden"));
     s.Add(QStringLiteral("Lab2's caption"),
@@ -878,13 +879,13 @@ Snapshot Soak::Observed() const {
 Snapshot Soak::Expected() const {
     const RunModel& m = model_;
     Snapshot s;
-    s.Add(QStringLiteral("the answer sheet's length"), QString::number(soak::kQuestions));
-    for (int n = 1; n <= soak::kQuestions; ++n)
+    s.Add(QStringLiteral("the answer sheet's length"), QString::number(runmodel::kQuestions));
+    for (int n = 1; n <= runmodel::kQuestions; ++n)
         s.Add(QStringLiteral("answer %1").arg(n), QStringLiteral("\"%1\"").arg(QChar::fromLatin1(m.Answer(n))));
     for (int slot = 0; slot < 6; ++slot)
         s.Add(QStringLiteral("bank list %1").arg(slot + 1),
               m.Idle() ? QStringLiteral("empty") : QStringLiteral("variant %1").arg(m.Variant()));
-    for (int n = 1; n <= soak::kQuestions; ++n) {
+    for (int n = 1; n <= runmodel::kQuestions; ++n) {
         s.Add(QStringLiteral("visited mark %1").arg(n), m.Visited(n) ? QStringLiteral("Y") : QStringLiteral("N"));
         s.Add(QStringLiteral("cell %1's colour").arg(n),
               m.Visited(n) ? QStringLiteral("lime") : QStringLiteral("button face"));
@@ -899,9 +900,9 @@ Snapshot Soak::Expected() const {
     s.Add(QStringLiteral("Lab3 visible"), Flag(m.ResultShown()));
     s.Add(QStringLiteral("Timer1 running"), Flag(m.TimerRunning()));
     s.Add(QStringLiteral("Timer1 enabled"), Flag(m.TimerRunning()));
-    s.Add(QStringLiteral("the time limit"), QStringLiteral("%1 ms").arg(soak::kTimeLimitSeconds * 1000));
-    for (int k = 1; k <= soak::kVariants; ++k) s.Add(QStringLiteral("Button%1 a Tab stop").arg(k), Flag(m.Idle()));
-    for (int k = 1; k <= soak::kOptions; ++k)
+    s.Add(QStringLiteral("the time limit"), QStringLiteral("%1 ms").arg(runmodel::kTimeLimitSeconds * 1000));
+    for (int k = 1; k <= runmodel::kVariants; ++k) s.Add(QStringLiteral("Button%1 a Tab stop").arg(k), Flag(m.Idle()));
+    for (int k = 1; k <= runmodel::kOptions; ++k)
         s.Add(QStringLiteral("option %1's caption").arg(k),
               m.Idle() ? QStringLiteral("hidden")
                        : Quoted(testdata::Variant(m.Variant())[size_t(m.Current() - 1)].Options[size_t(k - 1)].bytes));

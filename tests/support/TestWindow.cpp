@@ -14,11 +14,9 @@ TestWindow::TestWindow() {
 }
 
 TestWindow::~TestWindow() {
-    if (form_->isVisible()) form_->Close();
+    // Closed as the candidate closes it, which releases the store, and gone with what it set.
+    form_->Close();
     delete form_;
-    BForm1 = nullptr;
-    testdata::ReleaseTestLists();
-    testdata::AnswerSheetButtons = {};
     vcl::Application->OnShowException = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // Creates the main window as start-up does, shows it and waits for its first activation; every message
@@ -47,6 +48,10 @@ private:
     TBForm1* form_ = nullptr;
     QStringList messages_;
 };
+
+// What one row of a table of cases does to the window; a check that fails in it fails the test, which
+// returns when QTest::currentTestFailed().
+using WindowAction = std::function<void(TestWindow&)>;
 
 // Sets the clock for the life of the object.
 class FixedClock {

@@ -3,7 +3,7 @@
 
 // The question bank: its content rules, and the loaders that put a variant into the store.
 
-#include "support/TestMain.h"
+#include "support/AnsiText.h"
 #include "testdata/Bank.h"
 #include "vcl/Codec.h"
 
@@ -246,7 +246,7 @@ void TestBank::loaderAppendsItsVariantInStep() {
     CreateTestLists();
     ResetAnswerSheet();
     loaders[variant - 1]();
-    for (int slot = 1; slot <= 7; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
+    for (int slot = 1; slot <= LastSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
     for (int i = 0; i < QuestionCount; ++i) {
         const TBankRow& row = Variant(variant)[i];
         QCOMPARE(QuestionTexts->Strings(i), row.Question);
@@ -294,5 +294,5 @@ void TestBank::textsReachTheStoreUnchanged() {
     QCOMPARE(QuestionTexts->Strings(0).Length(), 29);
 }
 
-KOMPTEST_MAIN(TestBank)
+QTEST_GUILESS_MAIN(TestBank)
 #include "tst_bank.moc"

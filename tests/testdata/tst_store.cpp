@@ -3,10 +3,10 @@
 
 // The test store's operations and the state they leave.
 
-#include "support/TestMain.h"
+#include "support/AnsiText.h"
+#include "support/IdleStore.h"
 #include "testdata/Bank.h"
 #include "testdata/TestStore.h"
-#include "vcl/StdCtrls.h"
 
 using namespace testdata;
 using vcl::operator""_ansi;
@@ -17,7 +17,7 @@ class TestStore : public QObject {
 private slots:
     void cleanup() {
         ReleaseTestLists();
-        AnswerSheetButtons = {};
+        OnAnswerSheetReset = nullptr;
     }
     void createThenResetGivesTheIdleState();
     void emptyAllThenResetNeverDoublesTheSheet();
@@ -27,16 +27,19 @@ private slots:
 };
 
 void TestStore::createThenResetGivesTheIdleState() {
-    vcl::TButton result(nullptr), clear(nullptr);
-    AnswerSheetButtons = {&result, &clear};
+    // The window is told once, with the sheet complete: it disables its result and clear buttons then.
+    int told = 0;
+    int rowsWhenTold = 0;
+    OnAnswerSheetReset = [&] {
+        ++told;
+        rowsWhenTold = GivenAnswers->Count();
+    };
     CreateTestLists();
     ResetAnswerSheet();
-    for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
-    QCOMPARE(GivenAnswers->Count(), QuestionCount);
-    for (int i = 0; i < QuestionCount; ++i) QCOMPARE(GivenAnswers->Strings(i), "9"_ansi);
-    for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(VisitedMarks[n], 'N');
-    QVERIFY(!result.Enabled());
-    QVERIFY(!clear.Enabled());
+    VerifyIdleStore();
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(told, 1);
+    QCOMPARE(rowsWhenTold, QuestionCount);
     QVERIFY(StoreIsIdle());
 }
 
@@ -53,7 +56,7 @@ void TestStore::emptyAllThenResetNeverDoublesTheSheet() {
     QCOMPARE(GivenAnswers->Count(), QuestionCount);
     QCOMPARE(GivenAnswers->Strings(4), "9"_ansi);
     QCOMPARE(VisitedMarks[5], 'N');
-    for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
+    for (int slot = 1; slot <= LastBankSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
 }
 
 void TestStore::releaseOfAStoreNeverCreatedDoesNothing() {
@@ -85,5 +88,5 @@ void TestStore::storeIsIdleOnlyWithEmptyBankLists() {
     QVERIFY(!StoreIsIdle());
 }
 
-KOMPTEST_MAIN(TestStore)
+QTEST_GUILESS_MAIN(TestStore)
 #include "tst_store.moc"

@@ -3,6 +3,7 @@
 
 // Start-up, the first activation, activations after it, resizing and closing.
 
+#include "support/IdleStore.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 
@@ -43,7 +44,7 @@ void TestStartup::windowComesUpWithTheChoiceOfVariant() {
 
     QCOMPARE(f->Lab1->text(), QStringLiteral("Тема : Основные устройства и программное обеспечение компьютера"));
     QCOMPARE(f->Lab1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-    QVERIFY(f->Lab1->isVisible());
+    QVERIFY(f->Lab1->isVisible());  // what the candidate meets: on the screen
     struct {
         vcl::TButton* button;
         const char* caption;
@@ -55,8 +56,8 @@ void TestStartup::windowComesUpWithTheChoiceOfVariant() {
         QCOMPARE(b.button->geometry(), QRect(100, b.top, 140, 50));
         QVERIFY(b.button->isVisible() && b.button->isEnabled());
     }
-    QVERIFY(!f->Panel2->isVisible());
-    QVERIFY(f->Lab2->isHidden() && f->Lab3->isHidden());
+    QVERIFY(!f->Panel2->Visible());
+    QVERIFY(!f->Lab2->Visible() && !f->Lab3->Visible());
     QVERIFY(f->Panel1->Caption().IsEmpty() && f->Panel2->Caption().IsEmpty());
     QCOMPARE(f->Panel1->geometry(), f->rect());
     QCOMPARE(QApplication::focusWidget(), f->Button1);
@@ -126,37 +127,36 @@ void TestStartup::withoutAnyCyrillicFontOneLineSaysSo() {
 
 void TestStartup::firstActivationCreatesTheIdleStore() {
     TestWindow w;
-    for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
-    QCOMPARE(GivenAnswers->Count(), QuestionCount);
-    for (int i = 0; i < QuestionCount; ++i) QCOMPARE(GivenAnswers->Strings(i), "9"_ansi);
-    for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(VisitedMarks[n], 'N');
+    VerifyIdleStore();
+    if (QTest::currentTestFailed()) return;
     QVERIFY(!w->Button4->Enabled());
     QVERIFY(!w->Button5->Enabled());
 }
 
 void TestStartup::laterActivationsLeaveTheStore_data() {
-    QTest::addColumn<QString>("how");
-    QTest::addRow("another window active, then this one") << "switch";
-    QTest::addRow("minimized and restored") << "minimize";
-}
-
-void TestStartup::laterActivationsLeaveTheStore() {
-    QFETCH(QString, how);
-    TestWindow w;
-    w.Start(2);
-    w.Pick(3);
-    const vcl::TStringList* const sheet = GivenAnswers.get();
-    if (how == "switch") {
+    QTest::addColumn<WindowAction>("awayAndBack");
+    QTest::addRow("another window active, then this one") << WindowAction([](TestWindow& w) {
         QWidget other;
         other.show();
         QApplication::setActiveWindow(&other);
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QApplication::setActiveWindow(w.Form());
-    } else {
+    });
+    QTest::addRow("minimized and restored") << WindowAction([](TestWindow& w) {
         w->showMinimized();
         w->showMaximized();
         QApplication::setActiveWindow(w.Form());
-    }
+    });
+}
+
+void TestStartup::laterActivationsLeaveTheStore() {
+    QFETCH(WindowAction, awayAndBack);
+    TestWindow w;
+    w.Start(2);
+    w.Pick(3);
+    const vcl::TStringList* const sheet = GivenAnswers.get();
+    awayAndBack(w);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(QTest::qWaitForWindowActive(w.Form()));
     QCOMPARE(GivenAnswers.get(), sheet);
     QCOMPARE(GivenAnswers->Count(), QuestionCount);
@@ -184,7 +184,7 @@ void TestStartup::closingDuringATestEndsTheRunAndReleasesTheStore() {
     QVERIFY(!w->isVisible());
     QVERIFY(vcl::Application->Terminated());
     QVERIFY(!w->Timer1->Running());
-    for (int slot = 1; slot <= 7; ++slot) QVERIFY(!TestLists[slot]);
+    for (int slot = 1; slot <= LastSlot; ++slot) QVERIFY(!TestLists[slot]);
     QVERIFY(w.Messages().isEmpty());
 }
 
@@ -194,11 +194,13 @@ void TestStartup::closingBeforeTheFirstActivationFailsInNoWay() {
     vcl::Application->CreateForm(BForm1);
     BForm1->Close();
     QVERIFY(vcl::Application->Terminated());
-    for (int slot = 1; slot <= 7; ++slot) QVERIFY(!TestLists[slot]);
+    for (int slot = 1; slot <= LastSlot; ++slot) QVERIFY(!TestLists[slot]);
     delete BForm1;
-    BForm1 = nullptr;
     vcl::Application->OnShowException = nullptr;
     QVERIFY(shown.isEmpty());
+    // The window takes with it what it set: no pointer to it is left behind.
+    QCOMPARE(BForm1, nullptr);
+    QVERIFY(!testdata::OnAnswerSheetReset);
 }
 
 KOMPTEST_MAIN(TestStartup)

@@ -4,8 +4,10 @@
 // A test from the start to the result and clearing, driven through the real widgets.
 
 #include "support/Answers.h"
+#include "support/IdleStore.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
+#include "support/TimerSeam.h"
 #include "testdata/Bank.h"
 
 #include <QApplication>
@@ -30,8 +32,8 @@ bool AllCellsNormalBut(const TBForm1* f, std::initializer_list<int> lime) {
 // The state right after any start.
 void VerifyFreshStart(const TestWindow& w, int variant) {
     const TBForm1* f = w.Form();
-    QVERIFY(f->Panel2->isVisible());
-    QVERIFY(f->Lab2->isHidden() && f->Lab3->isHidden());
+    QVERIFY(f->Panel2->Visible());
+    QVERIFY(!f->Lab2->Visible() && !f->Lab3->Visible());
     QVERIFY(AllCellsNormalBut(f, {1}));
     QCOMPARE(VisitedMarks[1], 'Y');
     for (int n = 2; n <= QuestionCount; ++n) QCOMPARE(VisitedMarks[n], 'N');
@@ -40,7 +42,7 @@ void VerifyFreshStart(const TestWindow& w, int variant) {
     QCOMPARE(w.CheckedOption(), 0);
     QVERIFY(!f->Button4->Enabled() && !f->Button5->Enabled());
     QVERIFY(f->GroupBox1->Enabled());
-    for (int slot = 1; slot <= 7; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
+    for (int slot = 1; slot <= LastSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
     for (int i = 0; i < QuestionCount; ++i) QCOMPARE(GivenAnswers->Strings(i), "9"_ansi);
     QCOMPARE(f->RichEdit1->toPlainText(), vcl::ToQString(Variant(variant)[0].Question));
     QCOMPARE(f->RadioButton1->text(), vcl::ToQString(Variant(variant)[0].Options[0]));
@@ -103,19 +105,19 @@ void TestTestRun::typicalTestThroughClicks() {
     w.Pick(KeyOf(2, 3));
     w.Show(7);
     w.Pick(KeyOf(2, 7));
-    QVERIFY(w->Button4->isEnabled() && w->Button5->isEnabled());
+    QVERIFY(w->Button4->Enabled() && w->Button5->Enabled());
     clock.Advance(12 * 60 + 34);
     TestWindow::Click(w->Button4);
     QCOMPARE(Lab2(w), QStringLiteral("Результат 18 баллов.     Ваша оценка  4  . "));
     QCOMPARE(w->Lab2->Caption().Length(), 43);
     QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:12:34 "));
-    QVERIFY(w->Lab2->isVisible() && w->Lab3->isVisible());
+    QVERIFY(w->Lab2->Visible() && w->Lab3->Visible());
     QCOMPARE(CorrectCount, 18);
-    QVERIFY(!w->GroupBox1->isEnabled());
+    QVERIFY(!w->GroupBox1->Enabled());
     QVERIFY(!w->Timer1->Running());
     TestWindow::Click(w->Button5);
-    QVERIFY(!w->Panel2->isVisible());
-    QVERIFY(w->Button1->isVisible());
+    QVERIFY(!w->Panel2->Visible());
+    QVERIFY(w->Button1->isVisible());  // on the screen again
     QCOMPARE(QApplication::focusWidget(), w->Button1);
     QVERIFY(w.Messages().isEmpty());
 }
@@ -160,7 +162,7 @@ void TestTestRun::testScreenLayout() {
     QCOMPARE(f->Panel3->geometry(), QRect(30, 20, 960, 40));
     for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(f->P(n)->geometry(), QRect(40 * (n - 1), 0, 40, 40));
     QCOMPARE(NumberCellWidth, 40);
-    QVERIFY(f->Lab1->isVisible());
+    QVERIFY(f->Lab1->isVisible());  // still on the screen
 }
 
 void TestTestRun::storedAnswersComeBack() {
@@ -291,7 +293,7 @@ void TestTestRun::keyboardOnlyCandidateReachesTheResult() {
     for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != w->Button4; ++tabs) w.KeyToFocus(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w->Button4);
     w.KeyToFocus(Qt::Key_Return);
-    QTRY_VERIFY(w->Lab2->isVisible());
+    QTRY_VERIFY(w->Lab2->Visible());
     QVERIFY(Lab2(w).startsWith(QStringLiteral("Результат ")));
 }
 
@@ -392,7 +394,7 @@ void TestTestRun::timeLimitBeforeAllQuestionsWereShown() {
         w.Pick(KeyOf(2, n));
     }
     clock.Advance(30 * 60);
-    w->Timer1->Fire();
+    FireTimer(w->Timer1);
     QCOMPARE(Lab2(w), QStringLiteral("Результат 10 баллов.     Ваша оценка  3  . "));
     QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:30:00 "));
     QVERIFY(!w->Button4->Enabled());
@@ -417,8 +419,8 @@ void TestTestRun::clearingThenAnotherVariantStartsFresh() {
     TestWindow::Click(w->Button4);
     TestWindow::Click(w->Button5);
     QCOMPARE(CorrectCount, 0);
-    for (int slot = 1; slot <= 6; ++slot) QCOMPARE(TestLists[slot]->Count(), 0);
-    QCOMPARE(GivenAnswers->Count(), QuestionCount);
+    VerifyIdleStore();
+    if (QTest::currentTestFailed()) return;
     QVERIFY(AllCellsNormalBut(w.Form(), {}));
     QVERIFY(!w->Timer1->Running());
     QVERIFY(!w->Button4->Enabled() && !w->Button5->Enabled());
@@ -437,36 +439,38 @@ void TestTestRun::clearingThenAnotherVariantStartsFresh() {
 }
 
 void TestTestRun::noSecondStartWhileATestIsLoaded_data() {
-    QTest::addColumn<QString>("how");
-    QTest::addRow("Tab never reaches the covered buttons") << "tab";
-    QTest::addRow("Space on a covered button that has the focus") << "space";
-    QTest::addRow("a direct call of the handler") << "call";
-    QTest::addRow("a direct call after the result") << "call-after-result";
-}
-
-void TestTestRun::noSecondStartWhileATestIsLoaded() {
-    QFETCH(QString, how);
-    TestWindow w;
-    w.Start(1);
-    w.Pick(2);
-    if (how == "tab") {
+    QTest::addColumn<WindowAction>("attempt");
+    const auto callTheHandlers = [](TestWindow& w) {
+        w->Button2Click(w->Button2);
+        w->Button3Click(w->Button3);
+    };
+    QTest::addRow("Tab never reaches the covered buttons") << WindowAction([](TestWindow& w) {
         for (int i = 0; i < 60; ++i) {
             w.KeyToFocus(i % 2 ? Qt::Key_Tab : Qt::Key_Space);
             QWidget* focus = QApplication::focusWidget();
             QVERIFY(focus != w->Button1 && focus != w->Button2 && focus != w->Button3);
         }
-    } else if (how == "space") {
+    });
+    QTest::addRow("Space on a covered button that has the focus") << WindowAction([](TestWindow& w) {
         w->Button3->setFocus();
         w.KeyToFocus(Qt::Key_Space);
-    } else {
-        if (how == "call-after-result") {
-            w.AnswerAll({});
-            TestWindow::Click(w->Button4);
-        }
-        w->Button2Click(w->Button2);
-        w->Button3Click(w->Button3);
-    }
-    for (int slot = 1; slot <= 7; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
+    });
+    QTest::addRow("a direct call of the handler") << WindowAction(callTheHandlers);
+    QTest::addRow("a direct call after the result") << WindowAction([callTheHandlers](TestWindow& w) {
+        w.AnswerAll({});
+        TestWindow::Click(w->Button4);
+        callTheHandlers(w);
+    });
+}
+
+void TestTestRun::noSecondStartWhileATestIsLoaded() {
+    QFETCH(WindowAction, attempt);
+    TestWindow w;
+    w.Start(1);
+    w.Pick(2);
+    attempt(w);
+    if (QTest::currentTestFailed()) return;
+    for (int slot = 1; slot <= LastSlot; ++slot) QCOMPARE(TestLists[slot]->Count(), QuestionCount);
     for (int i = 0; i < QuestionCount; ++i) QCOMPARE(QuestionTexts->Strings(i), Variant(1)[i].Question);
     QVERIFY(!(GivenAnswers->Strings(0) == UnansweredMark));
     QVERIFY(w.Messages().isEmpty());

@@ -13,16 +13,16 @@
 #include <QProcess>
 #include <QStringEncoder>
 
-#include "soak/RunModel.h"
 #include "support/Answers.h"
+#include "support/RunModel.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 #include "testdata/Bank.h"
 
-using soak::Key;
-using soak::Part;
-using soak::RunModel;
-using soak::Spot;
+using runmodel::Key;
+using runmodel::Part;
+using runmodel::RunModel;
+using runmodel::Spot;
 
 namespace {
 
@@ -172,9 +172,6 @@ void TestX11::normalBoundsAreTheFramesBounds() {
     QTRY_COMPARE_WITH_TIMEOUT(BForm1->Panel1->size(), (outer - frame).size(), kWait);
     BForm1->Close();
     delete BForm1;
-    BForm1 = nullptr;
-    testdata::ReleaseTestLists();
-    testdata::AnswerSheetButtons = {};
 }
 
 void TestX11::mouseCandidateTakesAWholeTest() {
@@ -185,12 +182,12 @@ void TestX11::mouseCandidateTakesAWholeTest() {
     constexpr int variant = 2;
 
     QVERIFY(ClickAt(w->Button2, QPoint(12, 40)));
-    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->Visible(), kWait);
     model.Click({Part::VariantButton, variant}, now);
 
     // Every question in turn; the options are chosen with a click on the far end of their line, away
     // from the text: the key for the first 18, a wrong one for the rest.
-    for (int n = 1; n <= soak::kQuestions; ++n) {
+    for (int n = 1; n <= runmodel::kQuestions; ++n) {
         if (n > 1) {
             QVERIFY(ClickAt(w->P(n), QPoint(5 + n, 35 - n)));
             QTRY_COMPARE_WITH_TIMEOUT(testdata::CurrentQuestion, n, kWait);
@@ -207,7 +204,7 @@ void TestX11::mouseCandidateTakesAWholeTest() {
     clock.Set(10, 12, 34);
     now += 12 * 60 + 34;
     QVERIFY(ClickAt(w->Button4, QPoint(50, 15)));
-    QTRY_VERIFY_WITH_TIMEOUT(w->Lab2->isVisible() && w->Lab3->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Lab2->Visible() && w->Lab3->Visible(), kWait);
     model.Click({Part::ResultButton, 0}, now);
     QCOMPARE(model.Correct(), 18);
     QCOMPARE(w->Lab2->text(), model.ScoreText());
@@ -221,7 +218,7 @@ void TestX11::mouseCandidateTakesAWholeTest() {
     auto painted = [&] {
         const QImage shot = Screenshot(path);
         if (shot.isNull()) return false;
-        for (int n = 1; n <= soak::kQuestions; ++n)
+        for (int n = 1; n <= runmodel::kQuestions; ++n)
             if (shot.pixelColor(w->P(n)->mapToGlobal(QPoint(4, 4))) != QColor(0, 255, 0)) return false;
         for (const vcl::TLabel* label : {w->Lab2, w->Lab3})
             if (MaroonPixels(shot, QRect(label->mapToGlobal(QPoint(0, 0)), label->size())) < 20) return false;
@@ -246,10 +243,10 @@ void TestX11::keyboardCandidateTakesAWholeTest() {
     QVERIFY(Type(QStringLiteral("Tab")));
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button3), kWait);
     QVERIFY(Type(QStringLiteral("space")));
-    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->Visible(), kWait);
     model.Press({Part::VariantButton, variant}, Key::Space, now);
 
-    for (int n = 1; n <= soak::kQuestions; ++n) {
+    for (int n = 1; n <= runmodel::kQuestions; ++n) {
         QTRY_VERIFY2_WITH_TIMEOUT(
             inAnswerGroup(), qPrintable(QStringLiteral("question %1: focus on %2").arg(n).arg(FocusName())), kWait);
         // Space picks the focused first option; Down carries the check on to the one wanted: the key for
@@ -264,7 +261,7 @@ void TestX11::keyboardCandidateTakesAWholeTest() {
             QTRY_COMPARE_WITH_TIMEOUT(Answer(n), QString::number(j + 1), kWait);
             model.Press({Part::Option, j}, Key::Down, now);
         }
-        if (n == soak::kQuestions) break;
+        if (n == runmodel::kQuestions) break;
         // Tab reaches the strip with the mark on the current cell; Right and Space show the next question.
         QVERIFY(Type(QStringLiteral("Tab")));
         QTRY_COMPARE_WITH_TIMEOUT(FocusName(), w->P(n)->objectName(), kWait);
@@ -287,7 +284,7 @@ void TestX11::keyboardCandidateTakesAWholeTest() {
     clock.Set(9, 5, 7);
     now += 5 * 60 + 7;
     QVERIFY(Type(QStringLiteral("space")));
-    QTRY_VERIFY_WITH_TIMEOUT(w->Lab2->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Lab2->Visible(), kWait);
     model.Press({Part::ResultButton, 0}, Key::Space, now);
     QCOMPARE(model.Correct(), 16);
     QCOMPARE(Bytes(w->Lab2->Caption()), Cp1251(model.ScoreText()));
@@ -301,7 +298,7 @@ void TestX11::keyboardCandidateTakesAWholeTest() {
 void TestX11::pasteOfNothingInTheQuestionBox() {
     TestWindow w;
     w.Start(1);
-    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->Visible(), kWait);
     const QString question = w->RichEdit1->toPlainText();
     QVERIFY(!question.isEmpty());
     QVERIFY(ClickAt(w->RichEdit1, QPoint(w->RichEdit1->width() - 30, 20)));
@@ -329,7 +326,7 @@ void TestX11::pasteOfNothingInTheQuestionBox() {
     w.Show(2);
     QTRY_COMPARE_WITH_TIMEOUT(testdata::CurrentQuestion, 2, kWait);
     QCOMPARE(w->RichEdit1->toPlainText(), vcl::ToQString(testdata::Variant(1)[1].Question));
-    for (int n = 1; n <= soak::kQuestions; ++n) QCOMPARE(Answer(n), QStringLiteral("9"));
+    for (int n = 1; n <= runmodel::kQuestions; ++n) QCOMPARE(Answer(n), QStringLiteral("9"));
 }
 
 // Counts the repeats of a held key that reach the program.
@@ -359,7 +356,7 @@ private:
 void TestX11::heldReturnOnClearPressesOnce() {
     TestWindow w;
     w.Start(2);
-    for (int n = 2; n <= soak::kQuestions; ++n) w.Show(n);
+    for (int n = 2; n <= runmodel::kQuestions; ++n) w.Show(n);
     QTRY_VERIFY_WITH_TIMEOUT(w->Button5->Enabled(), kWait);
     w->Button5->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button5), kWait);
@@ -373,14 +370,14 @@ void TestX11::heldReturnOnClearPressesOnce() {
     QTRY_VERIFY_WITH_TIMEOUT(counter.Repeats() >= 8, kWait);
     QVERIFY(Xdo({QStringLiteral("keyup"), QStringLiteral("Return")}));
     QVERIFY(Type(QStringLiteral("Shift_L")));
-    QTRY_VERIFY_WITH_TIMEOUT(!w->Panel2->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Panel2->Visible(), kWait);
     qInfo("%d repeats of Return reached the program", counter.Repeats());
 
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Button1));
-    QVERIFY(!w->Panel2->isVisible());
+    QVERIFY(!w->Panel2->Visible());
     QCOMPARE(testdata::QuestionTexts->Count(), 0);
     QVERIFY(!w->Timer1->Running());
-    for (int n = 1; n <= soak::kQuestions; ++n) QCOMPARE(testdata::VisitedMarks[n], testdata::UnvisitedMark);
+    for (int n = 1; n <= runmodel::kQuestions; ++n) QCOMPARE(testdata::VisitedMarks[n], testdata::UnvisitedMark);
     QVERIFY(w.Messages().isEmpty());
 }
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The komptest developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "soak/RunModel.h"
+#include "support/RunModel.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "support/Tables.h"
 #include "testdata/Bank.h"
 
-namespace soak {
+namespace runmodel {
 
 namespace {
 
@@ -298,4 +298,4 @@ QString ElapsedText(std::int64_t seconds) {
         .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-}  // namespace soak
+}  // namespace runmodel

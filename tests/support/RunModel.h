@@ -4,7 +4,8 @@
 #pragma once
 // What a test run must do, written down from its rules alone: where each control lies, what a click or a
 // key on it does, and the state that follows. It knows the window only by its client size and the bank
-// only by its constant content; the soak compares the program with it after every event.
+// only by its constant content. The soak compares the program with it after every event; the real-window
+// tests follow a whole test with it.
 
 #include <QPoint>
 #include <QRect>
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <span>
 
-namespace soak {
+namespace runmodel {
 
 inline constexpr int kQuestions = 24;
 inline constexpr int kOptions = 4;
@@ -186,4 +187,4 @@ private:
 // counted on a clock of times of day, so that a test across midnight still shows its true length.
 QString ElapsedText(std::int64_t seconds);
 
-}  // namespace soak
+}  // namespace runmodel

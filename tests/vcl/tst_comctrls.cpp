@@ -1,0 +1,97 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The rich-text box: its lines, the paste and its context menu.
+
+#include "support/TestMain.h"
+#include "vcl/ComCtrls.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
+
+using namespace vcl;
+
+class TestComCtrls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void richEditLinesKeepTextExactly();
+    void richEditPaste_data();
+    void richEditPaste();
+    void richEditContextMenuReadsRussian();
+};
+
+void TestComCtrls::richEditLinesKeepTextExactly() {
+    TRichEdit edit(nullptr);
+    edit.Lines->Add("first"_ansi);
+    edit.Lines->Clear();
+    QCOMPARE(edit.Lines->Count(), 0);
+    edit.Lines->Add("  два  пробела <b>не</b> разметка "_ansi);
+    QCOMPARE(edit.Lines->Count(), 1);
+    QCOMPARE(edit.toPlainText(), QStringLiteral("  два  пробела <b>не</b> разметка "));
+    QVERIFY(edit.tabChangesFocus());
+    QVERIFY(!edit.isReadOnly());
+    QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
+void TestComCtrls::richEditPaste_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after");
+    // An X clipboard nobody owns reads as data without a single format.
+    for (const auto& [name, key, modifiers] : {std::tuple{"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+                                               std::tuple{"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}}) {
+        QTest::addRow("%s, no formats", name) << "no formats" << int(key) << int(modifiers) << "вопрос";
+        QTest::addRow("%s, cleared", name) << "cleared" << int(key) << int(modifiers) << "вопрос";
+        QTest::addRow("%s, text", name) << "text" << int(key) << int(modifiers) << "вопрос <b>вставка</b>";
+    }
+}
+
+void TestComCtrls::richEditPaste() {
+    QFETCH(QString, clipboard);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+    QClipboard* board = QGuiApplication::clipboard();
+    if (clipboard == "no formats") board->setMimeData(new QMimeData);
+    if (clipboard == "cleared") board->clear();
+    if (clipboard == "text") board->setText(QStringLiteral(" <b>вставка</b>"));
+    QWidget window;
+    auto* edit = new TRichEdit(&window);
+    edit->SetBounds(0, 0, 300, 100);
+    edit->Lines->Add("вопрос"_ansi);
+    window.show();
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(edit->toPlainText(), after);
+    // The context menu offers the paste only when there is text to paste.
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    const QList<QAction*> actions = menu->actions();
+    const auto paste = std::find_if(actions.begin(), actions.end(),
+                                    [](QAction* a) { return a->objectName() == QStringLiteral("edit-paste"); });
+    QVERIFY(paste != actions.end());
+    QCOMPARE((*paste)->isEnabled(), clipboard == "text");
+    (*paste)->trigger();
+    QCOMPARE(edit->toPlainText(), clipboard == "text" ? after + QStringLiteral(" <b>вставка</b>") : after);
+}
+
+void TestComCtrls::richEditContextMenuReadsRussian() {
+    TRichEdit edit(nullptr);
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0).remove(u'&');
+    QCOMPARE(texts, (QStringList{"Отменить действие", "Повторить действие", "Вырезать", "Копировать", "Вставить",
+                                 "Удалить", "Выделить всё"}));
+}
+
+KOMPTEST_MAIN(TestComCtrls)
+#include "tst_comctrls.moc"

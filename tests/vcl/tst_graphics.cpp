@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Fonts: the substitute for the classic face.
+
+#include "support/TestMain.h"
+#include "vcl/Graphics.h"
+
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTest>
+#include <QTextLayout>
+
+using namespace vcl;
+
+class TestGraphics : public QObject {
+    Q_OBJECT
+
+private slots:
+    void russianLettersShowWhateverTheSubstitute_data();
+    void russianLettersShowWhateverTheSubstitute();
+};
+
+void TestGraphics::russianLettersShowWhateverTheSubstitute_data() {
+    QTest::addColumn<QString>("substitute");
+    QTest::addColumn<bool>("mergingOff");
+    QTest::addColumn<int>("pixels");
+    // Different sizes, so that no font made for one row is reused for the other.
+    QTest::addRow("Liberation Sans covers Cyrillic") << "Liberation Sans" << true << 21;
+    QTest::addRow("a face without Cyrillic") << "DejaVu Math TeX Gyre" << false << 23;
+}
+
+void TestGraphics::russianLettersShowWhateverTheSubstitute() {
+    QFETCH(QString, substitute);
+    QFETCH(bool, mergingOff);
+    QFETCH(int, pixels);
+    struct Restore {
+        ~Restore() { RegisterFontSubstitutes(); }
+    } restore;
+    RegisterFontSubstitutes(substitute);
+    const QFont font = MakeFont({pixels, false});
+    QCOMPARE(QFontInfo(font).family(), substitute);
+    QCOMPARE(bool(font.styleStrategy() & QFont::NoFontMerging), mergingOff);
+    // Every letter has a glyph (glyph 0 is the empty box of a face that lacks the letter).
+    QTextLayout layout(QStringLiteral("Время работы  Ёё"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (const quint32 index : run.glyphIndexes()) {
+            QVERIFY2(index != 0, qPrintable(run.rawFont().familyName()));
+            ++glyphs;
+        }
+    QCOMPARE(glyphs, 16);
+}
+
+KOMPTEST_MAIN(TestGraphics)
+#include "tst_graphics.moc"
