@@ -131,6 +131,14 @@ class Program:
     def focused_button(self, name):
         return self.has(button := self.button(name), pyatspi.STATE_FOCUSED) and button
 
+    def focused(self):
+        """The role and name of the focused node, or None."""
+        for role in (pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT):
+            for node in self.all(role):
+                if self.has(node, pyatspi.STATE_FOCUSED):
+                    return (node.getRoleName(), node.name)
+        return None
+
     def question_text(self):
         text = self.find(pyatspi.ROLE_TEXT).queryText()
         return text.getText(0, text.characterCount)
@@ -189,11 +197,13 @@ def take_test_by_keyboard(program):
             text = program.question_text()
             key("Next")
             wait_for(f"question {number + 1} after Page Down", lambda: program.question_text() != text)
+    # Tab by Tab from the options, over the number strip and the question, to the now enabled Результат.
+    focus = program.focused()
     for _ in range(4):
         if program.focused_button("Результат"):
             break
         key("Tab")
-        time.sleep(0.2)
+        focus = wait_for("the focus moved by Tab", lambda previous=focus: (now := program.focused()) != previous and now)
     wait_for("Результат focused by Tab", lambda: program.focused_button("Результат"))
     key("space")
     score = wait_for("the result", lambda: program.showing_label("Результат "))
