@@ -1,0 +1,298 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The komptest developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A candidate at the installed komptest, started as a desktop starts it: the keyboard through xdotool,
+what the window shows through its accessibility tree (AT-SPI) and the X server.
+
+    candidate.py desktop   the menu entry's command, with a window manager: the window in Russian with
+                           its icon, a whole test taken by keyboard to its result, the close (exit code 0)
+    candidate.py kiosk     the kiosk login session's command, run by the X session script as a display
+                           manager runs it, with no window manager: the window covers the screen and has
+                           the keyboard
+
+Run inside tests/x11/x11-session.sh --a11y (kiosk: with --no-wm).
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WINDOW_HELPER = os.path.join(HERE, "..", "..", "tests", "x11", "x11-window.sh")
+APP_ENTRY = "/usr/share/applications/org.komptest.komptest.desktop"
+SESSION_ENTRY = "/usr/share/xsessions/org.komptest.komptest.kiosk.desktop"
+
+TITLE = "Компьютерное тестирование"
+TOPIC = "Тема : Основные устройства и программное обеспечение компьютера"
+# The keys of variant 1. The candidate answers questions 1 to 20 right and 21 to 24 wrong.
+KEYS = [4, 1, 3, 1, 2, 1, 3, 4, 2, 1, 3, 1, 4, 3, 2, 3, 4, 2, 3, 2, 3, 4, 2, 4]
+PICKS = KEYS[:20] + [key % 4 + 1 for key in KEYS[20:]]
+RESULT = "Результат 20 баллов.     Ваша оценка  4  . "
+
+
+class Broken(Exception):
+    pass
+
+
+def wait_for(what, condition, timeout=10):
+    """Polls condition until it returns something true; that value, or Broken after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Broken("gave up waiting for " + what)
+        time.sleep(0.05)
+
+
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True, check=True, timeout=20).stdout.strip()
+
+
+def key(name):
+    run("xdotool", "key", name)
+
+
+def exec_line(entry):
+    """The command of a desktop entry (ours carry no field codes)."""
+    with open(entry, encoding="utf-8") as lines:
+        for line in lines:
+            if line.startswith("Exec="):
+                return line[len("Exec="):].strip()
+    raise Broken(f"{entry} has no Exec line")
+
+
+def installed_command(command):
+    """The entry's command must be the installed program, found on PATH as a session finds it."""
+    found = shutil.which(command.split()[0])
+    if found is None or os.path.realpath(found) != "/usr/bin/komptest":
+        raise Broken(f"the command {command!r} is {found}, not the installed /usr/bin/komptest")
+
+
+class Program:
+    """The program started by a command line, and its accessibility tree. The session's bus is private to
+    this run, so the one application called komptest on it is ours."""
+
+    def __init__(self, command, environment):
+        self.log = tempfile.NamedTemporaryFile("w+", prefix="komptest.", suffix=".log")
+        self.process = subprocess.Popen(command, env=environment, stdout=self.log, stderr=subprocess.STDOUT)
+        self.app = wait_for("komptest in the accessibility tree", self._find_app, 30)
+
+    def _find_app(self):
+        if self.process.poll() is not None:
+            raise Broken(f"the program ended with exit code {self.process.returncode}: {self.output()}")
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.name == "komptest":
+                    return app
+            except Exception:
+                pass
+        return None
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read().strip()
+
+    def all(self, role):
+        found = []
+
+        def walk(node):
+            for child in node:
+                if child is None:
+                    continue
+                if child.getRole() == role:
+                    found.append(child)
+                walk(child)
+
+        walk(self.app)
+        return found
+
+    def find(self, role, name=None, prefix=None):
+        for node in self.all(role):
+            if (name is None or node.name == name) and (prefix is None or node.name.startswith(prefix)):
+                return node
+        return None
+
+    @staticmethod
+    def has(node, state):
+        return node is not None and node.getState().contains(state)
+
+    def button(self, name):
+        return self.find(pyatspi.ROLE_PUSH_BUTTON, name)
+
+    def focused_button(self, name):
+        return self.has(button := self.button(name), pyatspi.STATE_FOCUSED) and button
+
+    def focused(self):
+        """The role and name of the focused node, or None."""
+        for role in (pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT):
+            for node in self.all(role):
+                if self.has(node, pyatspi.STATE_FOCUSED):
+                    return (node.getRoleName(), node.name)
+        return None
+
+    def question_text(self):
+        text = self.find(pyatspi.ROLE_TEXT).queryText()
+        return text.getText(0, text.characterCount)
+
+    def options(self):
+        return self.all(pyatspi.ROLE_RADIO_BUTTON)
+
+    def showing_label(self, prefix):
+        label = self.find(pyatspi.ROLE_LABEL, prefix=prefix)
+        return self.has(label, pyatspi.STATE_SHOWING) and label.name
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def check_russian_window(program, window):
+    title = run("xprop", "-id", window, "_NET_WM_NAME").split(" = ", 1)[-1].strip('"')
+    if title != TITLE:
+        raise Broken(f"the window title is {title!r}")
+    wait_for("the topic line", lambda: program.showing_label(TOPIC) == TOPIC)
+    for variant in (1, 2, 3):
+        if not program.has(program.button(f"Вариант {variant}"), pyatspi.STATE_SHOWING):
+            raise Broken(f"no button Вариант {variant} in view")
+    # The icon in the title bar and the task switcher, at every size the window carries.
+    sizes = re.findall(r"Icon \((\d+ x \d+)\)", run("xprop", "-id", window, "_NET_WM_ICON"))
+    if sizes != ["16 x 16", "32 x 32", "48 x 48", "64 x 64", "128 x 128"]:
+        raise Broken(f"the window icons are {sizes}")
+    print(f"window {window}: {title!r}, topic and variant buttons in view, icons {', '.join(sizes)}")
+
+
+def take_test_by_keyboard(program):
+    """Space on the focused Вариант 1, each question answered with Down and Space and left with Page Down,
+    Tab to Результат and Space."""
+    wait_for("Вариант 1 focused", lambda: program.focused_button("Вариант 1"))
+    key("space")
+    wait_for("question 1", lambda: program.has(program.options()[0], pyatspi.STATE_SHOWING))
+    for number, pick in enumerate(PICKS, 1):
+        options = program.options()
+        wait_for(f"the focus on option 1 of question {number}",
+                 lambda: program.has(options[0], pyatspi.STATE_FOCUSED))
+        for _ in range(pick - 1):
+            key("Down")
+        key("space")
+        wait_for(f"option {pick} of question {number} picked",
+                 lambda: program.has(options[pick - 1], pyatspi.STATE_CHECKED))
+        checked = [k for k, option in enumerate(options, 1) if program.has(option, pyatspi.STATE_CHECKED)]
+        if checked != [pick]:
+            raise Broken(f"question {number}: options {checked} are checked after picking {pick}")
+        if number < len(PICKS):
+            text = program.question_text()
+            key("Next")
+            wait_for(f"question {number + 1} after Page Down", lambda: program.question_text() != text)
+    # Tab by Tab from the options, over the number strip and the question, to the now enabled Результат.
+    focus = program.focused()
+    for _ in range(4):
+        if program.focused_button("Результат"):
+            break
+        key("Tab")
+        focus = wait_for("the focus moved by Tab", lambda previous=focus: (now := program.focused()) != previous and now)
+    wait_for("Результат focused by Tab", lambda: program.focused_button("Результат"))
+    key("space")
+    score = wait_for("the result", lambda: program.showing_label("Результат "))
+    elapsed = program.showing_label("Время работы")
+    print(f"a whole test by keyboard: {score!r} {elapsed!r}")
+    if score != RESULT:
+        raise Broken(f"the result reads {score!r}, not {RESULT!r}")
+    wait_for("the focus on Очистить after the result", lambda: program.focused_button("Очистить"))
+    key("space")
+    wait_for("Вариант 1 focused after Очистить", lambda: program.focused_button("Вариант 1"))
+
+
+def visible_window(pid):
+    """With no window manager there is no client list: the viewable window of the process, found in the tree."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True,
+                           text=True, timeout=20)
+    return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
+
+
+def desktop():
+    command = exec_line(APP_ENTRY)
+    installed_command(command)
+    # As a desktop starts it: the platform is Qt's choice, the locale not Russian.
+    environment = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
+    environment.update(LANG="C.UTF-8", LC_ALL="")
+    program = Program(command.split(), environment)
+    try:
+        window = run(WINDOW_HELPER, str(program.app.get_process_id()), "30")
+        check_russian_window(program, window)
+        take_test_by_keyboard(program)
+        closed = subprocess.run([WINDOW_HELPER, "--close", str(program.process.pid), "10"], capture_output=True,
+                                text=True, timeout=30)
+        if closed.returncode != 0:
+            raise Broken(closed.stderr.strip())
+        code = program.process.wait(10)
+        if code != 0:
+            raise Broken(f"exit code {code} after the window manager closed the window: {program.output()}")
+        print("closed through the window manager: exit code 0")
+    finally:
+        program.kill()
+
+
+def kiosk():
+    command = exec_line(SESSION_ENTRY)
+    installed_command(command)
+    with tempfile.TemporaryDirectory(prefix="komptest-home.") as home:
+        # Debian's X session script, which display managers run with the session's command; its log goes to
+        # the home directory.
+        environment = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
+        environment.update(HOME=home, LANG="C.UTF-8", LC_ALL="")
+        program = Program(["/etc/X11/Xsession", command], environment)
+        try:
+            window = wait_for("the window in view", lambda: visible_window(program.app.get_process_id()), 30)
+            screen = run("xdotool", "getdisplaygeometry").split()
+
+            def geometry():
+                place = dict(line.split("=", 1) for line in run("xdotool", "getwindowgeometry", "--shell", window).split())
+                return [place["X"], place["Y"], place["WIDTH"], place["HEIGHT"]]
+
+            try:
+                wait_for("the window covering the screen", lambda: geometry() == ["0", "0", *screen])
+            except Broken:
+                raise Broken(f"the window lies at {geometry()} on a screen of {screen}")
+            wait_for("the keyboard focus on the window", lambda: run("xdotool", "getwindowfocus") == window)
+            wait_for("Вариант 1 focused", lambda: program.focused_button("Вариант 1"))
+            key("space")
+            wait_for("the test after Space", lambda: program.has(program.options()[0], pyatspi.STATE_SHOWING))
+            print(f"kiosk session {command!r}: window {geometry()} on a screen of {screen}, keyboard focus on it, "
+                  "Space on Вариант 1 started a test")
+        except Broken:
+            errors = os.path.join(home, ".xsession-errors")
+            if os.path.exists(errors):
+                with open(errors) as log:
+                    print("--- .xsession-errors\n" + log.read(), file=sys.stderr)
+            raise
+        finally:
+            program.kill()
+
+
+def main():
+    case = sys.argv[1]
+    try:
+        {"desktop": desktop, "kiosk": kiosk}[case]()
+    except Broken as broken:
+        print(f"FAIL {case}: {broken}", file=sys.stderr)
+        return 1
+    print(f"PASS {case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
