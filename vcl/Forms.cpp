@@ -71,13 +71,35 @@ void TForm::ShowInState() {
         showMaximized();
         // With no window manager nothing maximizes the window but the program: it covers the screen's
         // available area itself.
-        if (!managed) setGeometry(screen()->availableGeometry());
+        if (!managed) {
+            setGeometry(screen()->availableGeometry());
+            FollowScreen();
+        }
         break;
     case TWindowState::wsMinimized: showMinimized(); break;
     case TWindowState::wsNormal: show(); break;
     }
     // Nor does anything give it the keyboard: it takes it, and the first activation follows from that.
     if (!managed) activateWindow();
+}
+
+void TForm::FollowScreen() {
+    if (screenWatch_) return;  // shown in its state once already
+    // As a window manager re-maximizes a window when the screen changes size (RandR: a projector plugged
+    // in, another resolution), and when the window passes to another screen.
+    auto cover = [this] {
+        if (windowState_ == wsMaximized && isVisible() && !WindowManagerRuns())
+            setGeometry(screen()->availableGeometry());
+    };
+    auto watch = [this, cover](QScreen* screen) {
+        disconnect(screenWatch_);
+        if (screen) screenWatch_ = connect(screen, &QScreen::availableGeometryChanged, this, cover);
+    };
+    watch(screen());
+    connect(windowHandle(), &QWindow::screenChanged, this, [watch, cover](QScreen* screen) {
+        watch(screen);
+        cover();
+    });
 }
 
 void TForm::CaptionChanged(const QString& caption) {

@@ -70,6 +70,9 @@ protected:
 private:
     void StopTimers();
     void ApplyOuterBounds();
+    // With no window manager: keeps the maximized form covering its screen's available area.
+    void FollowScreen();
+    QMetaObject::Connection screenWatch_;
     TWindowState windowState_ = wsNormal;
     QRect outerBounds_;
     QMargins frameApplied_;
