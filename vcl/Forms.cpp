@@ -81,6 +81,24 @@ void TForm::ShowInState() {
     }
     // Nor does anything give it the keyboard: it takes it, and the first activation follows from that.
     if (!managed) activateWindow();
+    if (QWindow* window = windowHandle(); window && !firstExposed_) window->installEventFilter(this);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() && !firstExposed_) {
+        firstExposed_ = true;
+        watched->removeEventFilter(this);
+        // On screen where no activation can ever come: the first activation is the form's own, once the
+        // expose has been handled, so that the window looks as it does after it everywhere else.
+        if (!ActivationCanCome())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (Application && isVisible()) Application->FormActivated(this);
+                },
+                Qt::QueuedConnection);
+    }
+    return TControlOf::eventFilter(watched, event);
 }
 
 void TForm::FollowScreen() {

@@ -65,6 +65,7 @@ protected:
     void CaptionChanged(const QString& caption) override;
     void ColorChanged() override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -73,6 +74,7 @@ private:
     // With no window manager: keeps the maximized form covering its screen's available area.
     void FollowScreen();
     QMetaObject::Connection screenWatch_;
+    bool firstExposed_ = false;
     TWindowState windowState_ = wsNormal;
     QRect outerBounds_;
     QMargins frameApplied_;
