@@ -3,6 +3,8 @@
 
 #include "vcl/ExtCtrls.h"
 
+#include "vcl/Contrast.h"
+
 #include <algorithm>
 
 #include <QAccessible>
@@ -50,9 +52,12 @@ void TPanel::paintEvent(QPaintEvent*) {
     painter.fillRect(QRect(0, 0, 1, area.height()), light);
     painter.fillRect(QRect(0, area.height() - 1, area.width(), 1), dark);
     painter.fillRect(QRect(area.width() - 1, 0, 1, area.height()), dark);
-    painter.setPen(palette().color(QPalette::WindowText));
+    // The palette's text on the panel's own colour, which the palette does not know (a lime cell under a
+    // dark palette's white text).
+    const QColor text = ReadableOn(palette().color(QPalette::WindowText), ToQColor(Color()));
+    painter.setPen(text);
     painter.drawText(area, Qt::AlignCenter, text_);
-    if (hasFocus()) DrawFocusMark(painter, area.adjusted(3, 3, -3, -3), palette().color(QPalette::WindowText));
+    if (hasFocus()) DrawFocusMark(painter, area.adjusted(3, 3, -3, -3), text);
 }
 
 void TPanel::mousePressEvent(QMouseEvent* event) {

@@ -71,13 +71,53 @@ void TForm::ShowInState() {
         showMaximized();
         // With no window manager nothing maximizes the window but the program: it covers the screen's
         // available area itself.
-        if (!managed) setGeometry(screen()->availableGeometry());
+        if (!managed) {
+            setGeometry(screen()->availableGeometry());
+            FollowScreen();
+        }
         break;
     case TWindowState::wsMinimized: showMinimized(); break;
     case TWindowState::wsNormal: show(); break;
     }
     // Nor does anything give it the keyboard: it takes it, and the first activation follows from that.
     if (!managed) activateWindow();
+    if (QWindow* window = windowHandle(); window && !firstExposed_) window->installEventFilter(this);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() && !firstExposed_) {
+        firstExposed_ = true;
+        watched->removeEventFilter(this);
+        // On screen where no activation can ever come: the first activation is the form's own, once the
+        // expose has been handled, so that the window looks as it does after it everywhere else.
+        if (!ActivationCanCome())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (Application && isVisible()) Application->FormActivated(this);
+                },
+                Qt::QueuedConnection);
+    }
+    return TControlOf::eventFilter(watched, event);
+}
+
+void TForm::FollowScreen() {
+    if (screenWatch_) return;  // shown in its state once already
+    // As a window manager re-maximizes a window when the screen changes size (RandR: a projector plugged
+    // in, another resolution), and when the window passes to another screen.
+    auto cover = [this] {
+        if (windowState_ == wsMaximized && isVisible() && !WindowManagerRuns())
+            setGeometry(screen()->availableGeometry());
+    };
+    auto watch = [this, cover](QScreen* screen) {
+        disconnect(screenWatch_);
+        if (screen) screenWatch_ = connect(screen, &QScreen::availableGeometryChanged, this, cover);
+    };
+    watch(screen());
+    connect(windowHandle(), &QWindow::screenChanged, this, [watch, cover](QScreen* screen) {
+        watch(screen);
+        cover();
+    });
 }
 
 void TForm::CaptionChanged(const QString& caption) {

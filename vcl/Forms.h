@@ -63,11 +63,16 @@ protected:
     void CaptionChanged(const QString& caption) override;
     void ColorChanged() override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void StopTimers();
     void ApplyOuterBounds();
+    // With no window manager: keeps the maximized form covering its screen's available area.
+    void FollowScreen();
+    QMetaObject::Connection screenWatch_;
+    bool firstExposed_ = false;
     TWindowState windowState_ = wsNormal;
     QRect outerBounds_;
     QMargins frameApplied_;

@@ -3,7 +3,10 @@
 
 #include "vcl/StdCtrls.h"
 
+#include "vcl/Contrast.h"
+
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -21,6 +24,14 @@ TLabel::TLabel(QWidget* parent) : TControlOf(parent) {
 void TLabel::SetFont(const TFontSpec& spec) {
     TControlOf::SetFont(spec);
     adjustSize();
+}
+
+void TLabel::paintEvent(QPaintEvent*) {
+    // As QLabel paints one line of plain text, in the layout's colour made readable on the parent's.
+    QPainter painter(this);
+    const QPalette readable = WithReadableText(palette(), foregroundRole(), BackgroundBehind(this));
+    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), readable,
+                          isEnabled(), text(), foregroundRole());
 }
 
 void TLabel::CaptionChanged(const QString& caption) {
@@ -70,6 +81,12 @@ void TGroupBox::SetFocus() {
         first->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);
+}
+
+void TGroupBox::initStyleOption(QStyleOptionGroupBox* option) const {
+    QGroupBox::initStyleOption(option);
+    // The title, also when the group is disabled, on the parent's colour.
+    option->palette = WithReadableText(option->palette, QPalette::WindowText, BackgroundBehind(this));
 }
 
 void TGroupBox::CaptionChanged(const QString& caption) {
@@ -125,10 +142,12 @@ void TRadioButton::paintEvent(QPaintEvent*) {
 
     const QRect textArea = TextRect();
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-    painter.drawItemText(textArea, flags, palette(), isEnabled(), text(), QPalette::WindowText);
+    // The option stays readable when frozen: a disabled group still shows the question's options.
+    const QPalette readable = WithReadableText(palette(), QPalette::WindowText, BackgroundBehind(this));
+    painter.drawItemText(textArea, flags, readable, isEnabled(), text(), QPalette::WindowText);
     if (hasFocus()) {
         const QRect textBounds = painter.fontMetrics().boundingRect(textArea, flags, text());
-        DrawFocusMark(painter, textBounds.adjusted(-2, -1, 2, 1) & rect(), palette().color(QPalette::WindowText));
+        DrawFocusMark(painter, textBounds.adjusted(-2, -1, 2, 1) & rect(), readable.color(QPalette::WindowText));
     }
 }
 

@@ -22,6 +22,7 @@ public:
 
 protected:
     void CaptionChanged(const QString& caption) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A push button; Space, Return and Enter press it when it has the focus, once however long the key is held.
@@ -46,6 +47,7 @@ public:
 
 protected:
     void CaptionChanged(const QString& caption) override;
+    void initStyleOption(QStyleOptionGroupBox* option) const override;
 };
 
 // A radio button with the classic behaviour: checking it, by the user or by code, runs its click event

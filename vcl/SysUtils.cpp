@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vcl {
 
@@ -86,17 +88,132 @@ QString LongTimeFormat(const QLocale& locale) {
     return format;
 }
 
+namespace {
+
+// One part of a formatted time: a number, a day-period marker or the literal text between them.
+struct TimePart {
+    enum class Kind { Number, DayPeriod, Literal } kind;
+    QString text;
+    bool stoodIn = false;  // a marker in place of one the code page lacks
+};
+
+QString Padded(int value, qsizetype width) { return QString::number(value).rightJustified(width, u'0'); }
+
+// The parts of clock in format, read with Qt's pattern grammar: h and H (up to two letters), m, s, z or
+// zzz, a day period AP, ap, A, a, Ap or aP, text in single quotes, '' for a quote. Numbers are in ASCII
+// digits, the only ones Windows-1251 holds (a locale whose digits the code page has writes them too).
+// The letter B, a day period in the locale data, which Qt would print as a letter, is a day period too.
+std::vector<TimePart> TimeParts(const QTime& clock, const QString& format, const QLocale& locale) {
+    bool twelveHour = false;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'') quoted = !quoted;
+        if (!quoted && (c == u'a' || c == u'A' || c == u'B')) twelveHour = true;
+    }
+    std::vector<TimePart> parts;
+    auto literal = [&parts](QChar c) {
+        if (parts.empty() || parts.back().kind != TimePart::Kind::Literal)
+            parts.push_back({TimePart::Kind::Literal, {}});
+        parts.back().text += c;
+    };
+    auto number = [&parts](int value, qsizetype width) {
+        parts.push_back({TimePart::Kind::Number, Padded(value, width)});
+    };
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run) == c) ++run;
+        const qsizetype width = std::min<qsizetype>(run, 2);
+        switch (c.unicode()) {
+        case u'\'':
+            if (run >= 2) {  // '' is a quote
+                literal(c);
+                i += 2;
+                break;
+            }
+            for (++i; i < format.size(); ++i) {
+                if (format.at(i) != u'\'') {
+                    literal(format.at(i));
+                } else if (i + 1 < format.size() && format.at(i + 1) == u'\'') {
+                    literal(format.at(i++));
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            break;
+        case u'h': {
+            const int onTheDial = clock.hour() % 12 == 0 ? 12 : clock.hour() % 12;
+            number(twelveHour ? onTheDial : clock.hour(), width);
+            i += width;
+            break;
+        }
+        case u'H': number(clock.hour(), width), i += width; break;
+        case u'm': number(clock.minute(), width), i += width; break;
+        case u's': number(clock.second(), width), i += width; break;
+        case u'z':  // whole seconds: no milliseconds to show
+            number(0, run >= 3 ? 3 : 1);
+            i += run >= 3 ? 3 : 1;
+            break;
+        case u'a':
+        case u'A':
+        case u'B': {
+            // Qt writes the marker in the case its token asks for; B takes the locale's own.
+            const qsizetype length =
+                c == u'B' ? run : (i + 1 < format.size() && format.at(i + 1).toLower() == u'p' ? 2 : 1);
+            const QString token = c == u'B' ? QStringLiteral("Ap") : format.mid(i, length);
+            // Where the code page lacks either of the locale's markers, both are the C locale's, AM and
+            // PM: the 12-hour clock still says which half of the day it is, in letters every code page
+            // has, and the two halves read alike.
+            const bool own = RepresentableInAnsi(locale.toString(QTime(0, 0), token)) &&
+                             RepresentableInAnsi(locale.toString(QTime(12, 0), token));
+            parts.push_back({TimePart::Kind::DayPeriod, (own ? locale : QLocale::c()).toString(clock, token), !own});
+            i += length;
+            break;
+        }
+        default: literal(c), ++i; break;
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
 QString FormatTime(TDateTime time, const QString& format, const QLocale& locale) {
     // A negative time of day is no time of day: it is shown as the negative of one, not wrapped round
     // to the day before.
-    if (time < 0) return locale.negativeSign() + FormatTime(-time, format, locale);
+    if (time < 0) {
+        const QString sign = locale.negativeSign();
+        return (RepresentableInAnsi(sign) ? sign : QStringLiteral("-")) + FormatTime(-time, format, locale);
+    }
     // Round to the millisecond first, as the fraction of a day rarely lands on one exactly, then drop the
     // fraction of a second.
     const double fraction = time - std::floor(time);
     auto msecs = static_cast<qint64>(std::llround(fraction * kMsecsPerDay));
     msecs %= qint64(kMsecsPerDay);
     const QTime clock = QTime::fromMSecsSinceStartOfDay(int(msecs - msecs % 1000));
-    return locale.toString(clock, format);
+
+    // The time goes into the program's Windows-1251 text, so every part is one the code page holds.
+    // Literal text it lacks (the unit words of "H時mm分ss秒") becomes a colon between two numbers, a
+    // space beside a day period and nothing at either end; a stand-in marker keeps apart from the digits
+    // that the locale's own marker would have touched.
+    const std::vector<TimePart> parts = TimeParts(clock, format, locale);
+    QString text;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const TimePart& part = parts[p];
+        const TimePart* next = p + 1 < parts.size() ? &parts[p + 1] : nullptr;
+        if (part.kind != TimePart::Kind::Literal || RepresentableInAnsi(part.text)) {
+            text += part.text;
+        } else if (p > 0 && next) {
+            const bool betweenNumbers =
+                parts[p - 1].kind == TimePart::Kind::Number && next->kind == TimePart::Kind::Number;
+            text += betweenNumbers ? u':' : u' ';
+        }
+        if (next && part.kind != TimePart::Kind::Literal && next->kind != TimePart::Kind::Literal &&
+            (part.stoodIn || next->stoodIn))
+            text += u' ';
+    }
+    return text;
 }
 
 AnsiString TimeToStr(TDateTime time) { return ToAnsi(FormatTime(time, LongTimeFormat())); }

@@ -29,7 +29,8 @@ void SetTimeSource(std::function<TDateTime()> source);
 // The user's long time format, without its time-zone part.
 QString LongTimeFormat(const QLocale& locale = QLocale());
 
-// A time of day in the given format: whole seconds, the fraction dropped.
+// A time of day in the given format: whole seconds, the fraction dropped; in characters Windows-1251 holds
+// (ASCII digits, AM and PM for day-period words it lacks), in the locale's order and clock.
 QString FormatTime(TDateTime time, const QString& format, const QLocale& locale = QLocale());
 
 // A time of day in the user's long time format.

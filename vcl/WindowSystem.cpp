@@ -4,6 +4,9 @@
 #include "vcl/WindowSystem.h"
 
 #include <QGuiApplication>
+#include <QInputDevice>
+
+#include <algorithm>
 
 #ifdef KOMPTEST_HAVE_XCB
 #include <xcb/xcb.h>
@@ -54,6 +57,13 @@ bool WindowManagerRuns() {
 #else
     return true;
 #endif
+}
+
+bool ActivationCanCome() {
+    if (!qGuiApp || !qGuiApp->platformName().startsWith(QLatin1String("wayland"))) return true;
+    const QList<const QInputDevice*> devices = QInputDevice::devices();
+    return std::any_of(devices.begin(), devices.end(),
+                       [](const QInputDevice* device) { return device->type() == QInputDevice::DeviceType::Keyboard; });
 }
 
 }  // namespace vcl

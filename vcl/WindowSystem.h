@@ -11,4 +11,8 @@ namespace vcl {
 // platform, where something always manages the windows.
 bool WindowManagerRuns();
 
+// False where nothing can ever activate a window: a Wayland compositor that offers no keyboard (weston or
+// cage headless, with no seat), since a window becomes active only with the keyboard focus there.
+bool ActivationCanCome();
+
 }  // namespace vcl

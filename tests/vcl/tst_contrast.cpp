@@ -1,0 +1,74 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Text colours made readable on their backgrounds, whatever the palette gives.
+
+#include "support/TestMain.h"
+#include "vcl/Contrast.h"
+
+#include <QTest>
+
+using namespace vcl;
+
+class TestContrast : public QObject {
+    Q_OBJECT
+
+private slots:
+    void contrastRatio_data();
+    void contrastRatio();
+    void readableOn_data();
+    void readableOn();
+};
+
+void TestContrast::contrastRatio_data() {
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::addRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::addRow("either way round") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::addRow("black on lime") << QColor(Qt::black) << QColor(0, 255, 0) << 15.3;
+    QTest::addRow("navy on the default face") << QColor(0, 0, 128) << QColor(0xef, 0xef, 0xef) << 13.9;
+    QTest::addRow("a colour on itself") << QColor(0x42, 0x42, 0x45) << QColor(0x42, 0x42, 0x45) << 1.0;
+}
+
+void TestContrast::contrastRatio() {
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(ContrastRatio(a, b) - ratio) < 0.05, qPrintable(QString::number(ContrastRatio(a, b))));
+}
+
+void TestContrast::readableOn_data() {
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("kept");
+    const QColor face(0xef, 0xef, 0xef);
+    const QColor dark(0x42, 0x42, 0x45);
+    const QColor lime(0, 255, 0);
+    QTest::addRow("navy on the default face: kept") << QColor(0, 0, 128) << face << true;
+    QTest::addRow("maroon on the default face: kept") << QColor(128, 0, 0) << face << true;
+    QTest::addRow("just readable: kept") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << true;
+    QTest::addRow("navy on a dark face: lightened") << QColor(0, 0, 128) << dark << false;
+    QTest::addRow("maroon on black: lightened") << QColor(128, 0, 0) << QColor(Qt::black) << false;
+    QTest::addRow("white on lime: darkened") << QColor(Qt::white) << lime << false;
+    QTest::addRow("disabled grey on the default face: darkened") << QColor(0xbe, 0xbe, 0xbe) << face << false;
+    QTest::addRow("black on black: white") << QColor(Qt::black) << QColor(Qt::black) << false;
+}
+
+void TestContrast::readableOn() {
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QFETCH(bool, kept);
+    const QColor readable = ReadableOn(text, background);
+    const QString why = QStringLiteral("%1 on %2 became %3 (%4:1)")
+                            .arg(text.name(), background.name(), readable.name())
+                            .arg(ContrastRatio(readable, background));
+    QCOMPARE(readable == text, kept);
+    QVERIFY2(ContrastRatio(readable, background) >= (kept ? kReadableContrast : kMovedContrast), qPrintable(why));
+    // A colour moved keeps its hue where it has one: the light blue of navy, the pink of maroon.
+    if (!kept && text.hsvHue() >= 0)
+        QVERIFY2(qAbs(readable.hsvHue() - text.hsvHue()) <= 1 && readable.hsvSaturation() > 0, qPrintable(why));
+}
+
+KOMPTEST_MAIN(TestContrast)
+#include "tst_contrast.moc"

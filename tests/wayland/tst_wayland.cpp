@@ -1,0 +1,96 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The window on a Wayland compositor that never activates it: weston headless with no seat. Run by
+// weston-session.sh; the picture is weston's own screenshot of its output.
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "support/TestMain.h"
+#include "support/TestWindow.h"
+#include "vcl/WindowSystem.h"
+
+namespace {
+
+// weston's picture of its whole output, or a null image.
+QImage Screenshot() {
+    QTemporaryDir dir;
+    QProcess shooter;
+    shooter.setWorkingDirectory(dir.path());
+    shooter.start(QStringLiteral("weston-screenshooter"), {});
+    if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0) {
+        qWarning("weston-screenshooter: %s", shooter.readAllStandardError().constData());
+        return {};
+    }
+    const QStringList shots = QDir(dir.path()).entryList({QStringLiteral("*.png")});
+    if (shots.isEmpty()) return {};
+    const QImage shot = QImage(dir.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
+    if (const QString keep = qEnvironmentVariable("KOMPTEST_ARTIFACTS"); !keep.isEmpty()) {
+        QDir().mkpath(keep);
+        shot.save(keep + QStringLiteral("/no-seat.png"));
+    }
+    return shot;
+}
+
+// Pixels of one colour in a picture.
+int Pixels(const QImage& shot, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == colour) ++count;
+    return count;
+}
+
+}  // namespace
+
+class TestWayland : public QObject {
+    Q_OBJECT
+
+private slots:
+    void looksAsAfterTheFirstActivation();
+};
+
+// The first activation runs once, when the window is first on screen: the main panel covers the client
+// area and the store exists; showing the window again runs nothing more.
+void TestWayland::looksAsAfterTheFirstActivation() {
+    QVERIFY2(!vcl::ActivationCanCome(), "this compositor offers a keyboard");
+    vcl::Application->CreateForm(BForm1);
+    int activations = 0;
+    const vcl::TNotifyEvent activate = BForm1->OnActivate;
+    BForm1->OnActivate = [&](vcl::TObject* sender) {
+        ++activations;
+        activate(sender);
+    };
+    BForm1->ShowInState();
+    QVERIFY(QTest::qWaitForWindowExposed(BForm1));
+    QTRY_COMPARE_WITH_TIMEOUT(activations, 1, 10000);
+    QVERIFY(!BForm1->isActiveWindow());
+    QCOMPARE(testdata::GivenAnswers->Count(), testdata::QuestionCount);
+    QVERIFY(!BForm1->Button4->Enabled() && !BForm1->Button5->Enabled());
+
+    BForm1->hide();
+    BForm1->ShowInState();
+    QVERIFY(QTest::qWaitForWindowExposed(BForm1));
+    // The compositor's picture: the main panel's face over most of the window, none of the window's own
+    // colour, which would show beside a panel left at its stored size (taken until the window has painted
+    // at its maximized size).
+    const QRgb face = vcl::ToQColor(vcl::clBtnFace).rgb();
+    const QRgb own = vcl::ToQColor(BForm1->Color()).rgb();
+    auto painted = [&] {
+        const QImage shot = Screenshot();
+        return !shot.isNull() && BForm1->Panel1->geometry() == BForm1->rect() && Pixels(shot, own) == 0 &&
+               Pixels(shot, face) > BForm1->width() * BForm1->height() * 3 / 4;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(painted(), 10000);
+    QVERIFY2(BForm1->width() > 1000, qPrintable(QString::number(BForm1->width())));
+    QCOMPARE(activations, 1);
+
+    BForm1->Close();
+    delete BForm1;
+}
+
+KOMPTEST_MAIN(TestWayland)
+#include "tst_wayland.moc"

@@ -1,0 +1,64 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "vcl/Contrast.h"
+
+#include "vcl/ExtCtrls.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <cmath>
+
+namespace vcl {
+
+namespace {
+
+double Linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor& text, const QColor& background) {
+    if (ContrastRatio(text, background) >= kReadableContrast) return text;
+    const QColor extreme = ContrastRatio(Qt::white, background) >= ContrastRatio(Qt::black, background)
+                               ? QColor(Qt::white)
+                               : QColor(Qt::black);
+    const QColor from = text.toRgb();
+    // In twentieths, so that the colour keeps as much of its own hue as it can.
+    for (int step = 1; step < 20; ++step) {
+        const double t = step / 20.0;
+        const QColor mixed = QColor::fromRgbF(float(from.redF() + (extreme.redF() - from.redF()) * t),
+                                              float(from.greenF() + (extreme.greenF() - from.greenF()) * t),
+                                              float(from.blueF() + (extreme.blueF() - from.blueF()) * t));
+        if (ContrastRatio(mixed, background) >= kMovedContrast) return mixed;
+    }
+    return extreme;
+}
+
+QColor BackgroundBehind(const QWidget* control) {
+    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (const auto* panel = dynamic_cast<const TPanel*>(w)) return ToQColor(panel->Color());
+        if (w->autoFillBackground() || w->isWindow()) return w->palette().color(w->backgroundRole());
+    }
+    return QGuiApplication::palette().color(QPalette::Window);
+}
+
+QPalette WithReadableText(QPalette palette, QPalette::ColorRole role, const QColor& background) {
+    palette.setColor(palette.currentColorGroup(), role, ReadableOn(palette.color(role), background));
+    return palette;
+}
+
+}  // namespace vcl

@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// Text that stays readable on what lies behind it, whatever the desktop's palette: a colour of the
+// layout or of the palette is kept where it stands out enough from its background, and moved towards
+// black or white where it does not.
+
+#include <QColor>
+#include <QPalette>
+
+class QWidget;
+
+namespace vcl {
+
+// The contrast a reader with low vision needs between text and its background (WCAG's 4.5:1), and the
+// one a colour moved for want of it is given: WCAG's enhanced 7:1, as a palette under which the layout's
+// colours fail is most likely a dark or high-contrast one chosen for reading.
+inline constexpr double kReadableContrast = 4.5;
+inline constexpr double kMovedContrast = 7.0;
+
+// Relative luminances, (lighter + 0.05) / (darker + 0.05): from 1 for equal colours to 21 for black on white.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// text itself where it is readable on background; otherwise text mixed with black or white, whichever
+// stands out more from the background, just enough to reach kMovedContrast (or that extreme itself).
+QColor ReadableOn(const QColor& text, const QColor& background);
+
+// The colour painted behind a control that paints no background of its own: that of the nearest parent
+// that does (a panel's own colour, or a filled widget's background).
+QColor BackgroundBehind(const QWidget* control);
+
+// palette with role, in its current colour group, readable on background.
+QPalette WithReadableText(QPalette palette, QPalette::ColorRole role, const QColor& background);
+
+}  // namespace vcl
