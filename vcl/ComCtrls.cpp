@@ -5,6 +5,7 @@
 
 #include "vcl/Classes.h"
 
+#include <QEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -12,7 +13,9 @@
 
 namespace vcl {
 
-TRichEdit::TRichEdit(QWidget* parent) : TControlOf(parent) {
+// Made without a parent, so that the text does not take the parent's font at once (see changeEvent).
+TRichEdit::TRichEdit(QWidget* parent) : TControlOf(nullptr) {
+    setParent(parent);
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -23,6 +26,24 @@ TRichEdit::TRichEdit(QWidget* parent) : TControlOf(parent) {
     setUndoRedoEnabled(false);
     setFrameShape(QFrame::Box);
     setLineWidth(1);
+}
+
+void TRichEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange && !isVisible()) {
+        // The widget's font is set; the document gets it when shown.
+        fontPending_ = true;
+        QAbstractScrollArea::changeEvent(event);
+        return;
+    }
+    TControlOf::changeEvent(event);
+}
+
+void TRichEdit::showEvent(QShowEvent* event) {
+    if (fontPending_) {
+        fontPending_ = false;
+        document()->setDefaultFont(font());
+    }
+    TControlOf::showEvent(event);
 }
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }

@@ -36,9 +36,14 @@ public:
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     TRichEditLines lines_{this};
+    // The text takes the box's font when the box is shown: laying it out in a font loads that font, and
+    // the box is hidden from start-up until a test begins.
+    bool fontPending_ = false;
 };
 
 }  // namespace vcl

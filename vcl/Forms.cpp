@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QTranslator>
 #include <QWindow>
@@ -185,7 +186,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
     if (IsInputForUnseenControl(receiver, event)) return true;
     try {
-        return QApplication::notify(receiver, event);
+        const bool paints = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose;
+        const bool handled = QApplication::notify(receiver, event);
+        // The style keeps the pictures it paints controls from in Qt's pixmap cache, which then wakes the
+        // program every 30 seconds to age them out, idle or not. A frame painted, they go: the next
+        // frame paints them again, at a cost far below one such wake-up.
+        if (paints) QPixmapCache::clear();
+        return handled;
     } catch (const std::exception& error) {
         HandleException(error);
     } catch (...) {

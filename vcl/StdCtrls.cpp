@@ -5,7 +5,10 @@
 
 #include <QKeyEvent>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QStylePainter>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -73,8 +76,49 @@ void TGroupBox::SetFocus() {
 }
 
 void TGroupBox::CaptionChanged(const QString& caption) {
-    setTitle(caption);
+    if (isVisible()) {
+        titlePending_ = false;
+        setTitle(caption);
+    } else {
+        pendingTitle_ = caption;
+        titlePending_ = true;
+    }
     TControlOf::CaptionChanged(caption);
+}
+
+void TGroupBox::showEvent(QShowEvent* event) {
+    if (titlePending_) {
+        titlePending_ = false;
+        setTitle(pendingTitle_);
+    }
+    TControlOf::showEvent(event);
+}
+
+void TGroupBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    // The title as the style draws it, the frame by hand: where the style's frame lies, below the title,
+    // an outline, a faint line inside it and a fainter shade over the inside, each blended over what
+    // lies beneath as the style's picture is.
+    const int titleHeight = title().isEmpty()
+                                ? 0
+                                : std::max(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &option, this),
+                                           fontMetrics().height());
+    const QRect frame = rect().adjusted(1, titleHeight + 4, 0, 0);
+    if (frame.width() > 4 && frame.height() > 4) {
+        painter.fillRect(frame.adjusted(2, 2, -2, -2), QColor(0, 0, 0, 3));
+        const auto outline = [&painter](const QRect& box, const QColor& color) {
+            painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), color);
+            painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), color);
+            painter.fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 2), color);
+            painter.fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), color);
+        };
+        outline(frame, QColor(0, 0, 0, 26));
+        outline(frame.adjusted(1, 1, -1, -1), QColor(0, 0, 0, 7));
+    }
+    option.subControls &= ~QStyle::SC_GroupBoxFrame;
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
 }
 
 TRadioButton::TRadioButton(QWidget* parent) : TControlOf(parent) {
