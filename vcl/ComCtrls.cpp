@@ -71,6 +71,17 @@ int TRichEditLines::Add(const AnsiString& line) {
     return Count() - 1;
 }
 
+void TRichEditLines::SetText(const AnsiString& line) {
+    QTextCursor cursor(edit_->document());
+    // One edit block: the document reports the replacement as one change.
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(ToQString(line));
+    cursor.endEditBlock();
+    cursor.movePosition(QTextCursor::Start);
+    edit_->setTextCursor(cursor);
+}
+
 int TRichEditLines::Count() const {
     const QTextDocument* document = edit_->document();
     if (document->isEmpty()) return 0;

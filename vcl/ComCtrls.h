@@ -19,6 +19,9 @@ public:
     void Clear();
     // Appends one line, exactly as given: spaces stay in place, nothing is read as markup.
     int Add(const AnsiString& line);
+    // Makes the text that one line, as Clear and Add do, in one change: a screen reader is told of one
+    // replacement rather than a removal and an insertion. The caret goes to the start.
+    void SetText(const AnsiString& line);
     int Count() const;
     AnsiString Strings(int index) const;
 
