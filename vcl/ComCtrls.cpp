@@ -72,14 +72,21 @@ int TRichEditLines::Add(const AnsiString& line) {
 }
 
 void TRichEditLines::SetText(const AnsiString& line) {
-    QTextCursor cursor(edit_->document());
-    // One edit block: the document reports the replacement as one change.
+    QTextDocument* document = edit_->document();
+    const int old = document->characterCount() - 1;
+    // One edit block, so that the document reports one replacement. The new text goes in after the old
+    // and then the old goes: a caret inside the old text (at its start, where the last display left it)
+    // ends at the start without being set again, which a screen reader would hear as one more move.
+    QTextCursor cursor(document);
     cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
+    cursor.movePosition(QTextCursor::End);
     cursor.insertText(ToQString(line));
+    cursor.setPosition(0);
+    cursor.setPosition(old, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
     cursor.endEditBlock();
-    cursor.movePosition(QTextCursor::Start);
-    edit_->setTextCursor(cursor);
+    if (edit_->textCursor().position() != 0 || edit_->textCursor().hasSelection())
+        edit_->setTextCursor(QTextCursor(document));
 }
 
 int TRichEditLines::Count() const {
