@@ -1,11 +1,8 @@
-#!/ usr / bin / env python3
-#SPDX - FileCopyrightText : 2026 The komptest developers
-#SPDX - License - Identifier : GPL - 3.0 - or -later
-""
-    "Runs the benchmarks side by side with the bare Qt reference and prints one line per figure with its
-    verdict.Every target is a ratio or
-    a count,
-    so the figures hold on a shared, noisy machine; the stable
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The komptest developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Runs the benchmarks side by side with the bare Qt reference and prints one line per figure with its
+verdict. Every target is a ratio or a count, so the figures hold on a shared, noisy machine; the stable
 figure is the count of instructions (callgrind), the wall clock stands beside it.
 
 Usage: runbench.py BUILD_DIR [--runs N] [--tests N] [--idle S] [--only NAME,...]
@@ -30,8 +27,8 @@ import subprocess
 import sys
 import time
 
-#Button1, and a point of cell P1, in the window's client area, as the program lays them out after its first
-#activation(Panel1 covers the client area; Panel2 at 8, 100; the strip at 30, 20 in it).
+# Button1, and a point of cell P1, in the window's client area, as the program lays them out after its first
+# activation (Panel1 covers the client area; Panel2 at 8,100; the strip at 30,20 in it).
 BUTTON1_CENTRE = (170, 135)
 CELL1_POINT = (8 + 30 + 5, 100 + 20 + 20)  # beside the digit
 LIME = (0, 255, 0)
@@ -54,7 +51,7 @@ class XSession:
     held open until close(). The program needs a window manager to be maximized and activated."""
 
     def __init__(self, reader=False):
-#The session's command reports its environment and then waits for its input to close.
+        # The session's command reports its environment and then waits for its input to close.
         report = 'printf "%s\\n" "$DISPLAY" "$XDG_RUNTIME_DIR" "$DBUS_SESSION_BUS_ADDRESS"; exec cat >/dev/null'
         options = ["--a11y"] if reader else []
         self.session = subprocess.Popen([os.path.join(X11, "x11-session.sh"), *options, "sh", "-c", report],
@@ -65,14 +62,14 @@ class XSession:
             raise Fault("the X session did not start")
         self.display = lines[0]
         self.env = dict(os.environ, DISPLAY=lines[0], XDG_RUNTIME_DIR=lines[1], DBUS_SESSION_BUS_ADDRESS=lines[2])
-#Both programs pick their platform as on a desktop.
+        # Both programs pick their platform as on a desktop.
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
         if reader:
             self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.reader = None
         if reader:
-#The listener asks the session bus for the accessibility bus, which starts it and its registry.
+            # The listener asks the session bus for the accessibility bus, which starts it and its registry.
             self.reader = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "..", "tests", "a11y", "reader.py")], env=self.env,
                                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             if self.reader.stdout.readline().strip() != "listening":
@@ -102,8 +99,8 @@ class XSession:
 def verdict(ok):
     return "PASS" if ok else "FAIL"
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- start - \
-    up
+
+# ---------------------------------------------------------------------------------------------- start-up
 
 RETRIES = []
 
@@ -115,7 +112,7 @@ def first_frame(x, watcher, program):
         match = re.search(r"first_frame_ms=([\d.]+) peak_rss_kb=(\d+) exit=(\d+)", out.stdout)
         if out.returncode == 0 and match:
             break
-#A run whose frame the watcher missed is run again, and counted.
+        # A run whose frame the watcher missed is run again, and counted.
         RETRIES.append(f"{os.path.basename(program)}: {out.stderr.strip()}")
     else:
         raise Fault(f"{watcher} on {program}: {out.stdout.strip()} {out.stderr.strip()}")
@@ -180,8 +177,8 @@ def startup_instructions(x, build, artifacts, results, runs=3):
     ratio = ours / ref
 
     def runs_of(name):
-#Every run, so that an outlier shows(fontconfig rebuilding its cache after a font was installed
-#on the machine costs hundreds of millions once).
+        # Every run, so that an outlier shows (fontconfig rebuilding its cache after a font was installed
+        # on the machine costs hundreds of millions once).
         return " / ".join(f"{count / 1e6:.1f}" for count in counts[name])
 
     log(f"start-up to first frame, instructions (callgrind, median of {runs}): komptest {ours / 1e6:.1f} M "
@@ -189,7 +186,8 @@ def startup_instructions(x, build, artifacts, results, runs=3):
         f"{ratio:.3f} (target <= 1.02): {verdict(ratio <= 1.02)}; profiles in {outdir}")
     results.append(ratio <= 1.02)
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- idle
+
+# -------------------------------------------------------------------------------------------------- idle
 
 def thread_counters(pid):
     """Voluntary context switches and CPU ticks (user + system) of each thread, by thread id."""
@@ -279,12 +277,12 @@ def idle(x, build, seconds, results):
         sample("at the choice of variant")
         subprocess.run(["xdotool", "mousemove", "--window", window, *map(str, BUTTON1_CENTRE), "click", "1"],
                        env=x.env, check=True, **quiet)
-#Park the pointer away from the window's controls so that no hover state changes while sampling.
+        # Park the pointer away from the window's controls so that no hover state changes while sampling.
         subprocess.run(["xdotool", "mousemove", "--window", window, "600", "5"], env=x.env, check=True, **quiet)
         time.sleep(0.5)
         if pixel(x, window, CELL1_POINT) != LIME:
             raise Fault("the click on Button1 did not start a test (cell 1 is not lime)")
-#A few displays, as a candidate makes them : whatever a display leaves running shows in the sample.
+        # A few displays, as a candidate makes them: whatever a display leaves running shows in the sample.
         for n in range(2, 6):
             subprocess.run(["xdotool", "mousemove", "--window", window, str(CELL1_POINT[0] + 40 * (n - 1)),
                             str(CELL1_POINT[1]), "click", "1"], env=x.env, check=True, **quiet)
@@ -299,8 +297,8 @@ def idle(x, build, seconds, results):
                 process.kill()
                 process.wait(10)
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- - \
-    day
+
+# --------------------------------------------------------------------------------------------------- day
 
 def day(build, tests, results, artifacts, reader=False):
     """A day of tests in one process: offscreen, or with a screen reader listening on a real X display."""
@@ -339,8 +337,8 @@ def day(build, tests, results, artifacts, reader=False):
         f"per-test times in {csv}")
     results += [rss_ok, time_ok]
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- - \
-    callgrind
+
+# --------------------------------------------------------------------------------------------- callgrind
 
 def callgrind(build, artifacts, results):
     """The instructions of one cell click and of the result on a real X display, once with nobody listening
