@@ -8,10 +8,12 @@
 // every drawing through a Damage object on the root window, and the window is the one whose _NET_WM_PID
 // is the child's.
 //
-// Usage: bench_firstframe [--timeout MS] -- PROGRAM [ARGS...]
+// Usage: bench_firstframe [--timeout MS] [--stop-at-frame] -- PROGRAM [ARGS...]
 // Prints: first_frame_ms=F peak_rss_kb=R exit=E
 // After the first frame it waits 300 ms, reads the peak RSS, then asks the window to close as a window
-// manager does (WM_DELETE_WINDOW) and waits for the exit.
+// manager does (WM_DELETE_WINDOW) and waits for the exit. With --stop-at-frame it ends the program with
+// SIGTERM at once instead: run under callgrind, the program's profile then holds the instructions from
+// exec to the first frame (a tool under valgrind writes its profile when the program dies of a signal).
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -171,11 +173,14 @@ long PeakRssKb(pid_t pid) {
 int main(int argc, char* argv[]) {
     constexpr int kHoldMs = 300;
     int timeoutMs = 20000;
+    bool stopAtFrame = false;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--timeout" && i + 1 < argc)
             timeoutMs = std::atoi(argv[++i]);
+        else if (arg == "--stop-at-frame")
+            stopAtFrame = true;
         else if (arg == "--") {
             ++i;
             break;
@@ -245,6 +250,14 @@ int main(int argc, char* argv[]) {
         free(event);
     }
 
+    if (stopAtFrame) {
+        const long peakRss = PeakRssKb(child);
+        kill(child, SIGTERM);
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::printf("first_frame_ms=%.2f peak_rss_kb=%ld exit=stopped\n", firstFrame, peakRss);
+        return 0;
+    }
     usleep(useconds_t(kHoldMs) * 1000);
     const long peakRss = PeakRssKb(child);
     display.AskToClose(client);

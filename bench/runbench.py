@@ -2,10 +2,17 @@
 # SPDX-FileCopyrightText: 2026 The komptest developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the benchmarks side by side with the bare Qt reference and prints one line per figure with its
-verdict. Every target is a ratio or a count, so the figures hold on a shared, noisy machine.
+verdict. Every target is a ratio or a count, so the figures hold on a shared, noisy machine; the stable
+figure is the count of instructions (callgrind), the wall clock stands beside it.
 
 Usage: runbench.py BUILD_DIR [--runs N] [--tests N] [--idle S] [--only NAME,...]
-Figures: startup, memory, idle, day, callgrind. Exit status 1 when a target is missed, 2 on a fault.
+Figures: instructions (start-up under callgrind), startup (wall clock), memory, idle, day, callgrind (a
+cell click and the result, with and without a screen reader listening). Exit status 1 when a target is
+missed, 2 on a fault.
+
+The screen-reader cases run on a real accessibility bus (at-spi2-core's, started by the session) with a
+listener registered for the events a screen reader takes (tests/a11y/reader.py): without both, Qt sends
+nothing and the case would measure a program nobody listens to.
 """
 
 import argparse
@@ -43,10 +50,11 @@ class XSession:
     """A desktop session of its own (tests/x11/x11-session.sh: Xvfb -noreset, openbox, a D-Bus session bus),
     held open until close(). The program needs a window manager to be maximized and activated."""
 
-    def __init__(self):
+    def __init__(self, reader=False):
         # The session's command reports its environment and then waits for its input to close.
         report = 'printf "%s\\n" "$DISPLAY" "$XDG_RUNTIME_DIR" "$DBUS_SESSION_BUS_ADDRESS"; exec cat >/dev/null'
-        self.session = subprocess.Popen([os.path.join(X11, "x11-session.sh"), "sh", "-c", report],
+        options = ["--a11y"] if reader else []
+        self.session = subprocess.Popen([os.path.join(X11, "x11-session.sh"), *options, "sh", "-c", report],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         lines = [self.session.stdout.readline().strip() for _ in range(3)]
         if not lines[0]:
@@ -57,8 +65,29 @@ class XSession:
         # Both programs pick their platform as on a desktop.
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
+        if reader:
+            self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.reader = None
+        if reader:
+            # The listener asks the session bus for the accessibility bus, which starts it and its registry.
+            self.reader = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "..", "tests", "a11y", "reader.py")], env=self.env,
+                                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            if self.reader.stdout.readline().strip() != "listening":
+                raise Fault("the stand-in screen reader did not start")
+
+    def reader_events(self):
+        """Stops the listener; the number of events it received."""
+        if not self.reader:
+            return 0
+        self.reader.terminate()
+        out = self.reader.communicate(timeout=30)[0]
+        self.reader = None
+        match = re.search(r"events=(\d+)", out)
+        return int(match.group(1)) if match else -1
 
     def close(self):
+        if self.reader:
+            self.reader_events()
         self.session.stdin.close()
         try:
             self.session.wait(15)
@@ -108,17 +137,54 @@ def startup_and_memory(x, build, runs, results):
     ratio = statistics.median(a / b for a, b in zip(t_ours, t_ref))
     if RETRIES:
         log(f"start-up: {len(RETRIES)} run(s) repeated after the watcher saw no complete frame: {RETRIES[0]}")
-    log(f"start-up to first frame: komptest median {statistics.median(t_ours):.1f} ms, reference "
-        f"{statistics.median(t_ref):.1f} ms, median ratio {ratio:.3f} over {runs} pairs (target <= 1.15): "
-        f"{verdict(ratio <= 1.15)}")
-    results.append(ratio <= 1.15)
+    log(f"start-up to first frame, wall clock: komptest median {statistics.median(t_ours):.1f} ms, reference "
+        f"{statistics.median(t_ref):.1f} ms, median ratio {ratio:.3f} over {runs} pairs (target <= 1.05): "
+        f"{verdict(ratio <= 1.05)}")
+    results.append(ratio <= 1.05)
     m_ours = [m for _, m in ours]
     m_ref = [m for _, m in theirs]
     mratio = statistics.median(a / b for a, b in zip(m_ours, m_ref))
     log(f"peak RSS: komptest median {statistics.median(m_ours) / 1024:.1f} MiB, reference "
-        f"{statistics.median(m_ref) / 1024:.1f} MiB, median ratio {mratio:.3f} (target <= 1.15): "
-        f"{verdict(mratio <= 1.15)}")
-    results.append(mratio <= 1.15)
+        f"{statistics.median(m_ref) / 1024:.1f} MiB, median ratio {mratio:.3f} (target <= 1.05): "
+        f"{verdict(mratio <= 1.05)}")
+    results.append(mratio <= 1.05)
+
+
+def startup_instructions(x, build, artifacts, results, runs=3):
+    """Instructions from exec to the first complete frame, under callgrind: the watcher ends the program
+    with SIGTERM at its first frame, and callgrind writes the profile as the program dies."""
+    if not shutil.which("valgrind"):
+        raise Fault("valgrind is not installed")
+    watcher = os.path.join(build, "bench", "bench_firstframe")
+    outdir = os.path.join(artifacts, "startup")
+    shutil.rmtree(outdir, ignore_errors=True)
+    os.makedirs(outdir)
+    counts = {}
+    for name, program in (("komptest", os.path.join(build, "app", "komptest")),
+                          ("reference", os.path.join(build, "bench", "bench_reference"))):
+        counts[name] = []
+        for run in range(runs):
+            profile = os.path.join(outdir, f"{name}.{run}.callgrind")
+            out = subprocess.run([watcher, "--timeout", "120000", "--stop-at-frame", "--", "valgrind",
+                                  "--tool=callgrind", f"--callgrind-out-file={profile}", program],
+                                 env=x.env, capture_output=True, text=True, timeout=300)
+            if out.returncode != 0 or not os.path.exists(profile):
+                raise Fault(f"{name} under callgrind: {out.stdout.strip()} {out.stderr.strip()[-500:]}")
+            with open(profile) as dump:
+                total = re.search(r"^totals: (\d+)", dump.read(), re.M)
+            counts[name].append(int(total.group(1)))
+    ours, ref = statistics.median(counts["komptest"]), statistics.median(counts["reference"])
+    ratio = ours / ref
+
+    def runs_of(name):
+        # Every run, so that an outlier shows (fontconfig rebuilding its cache after a font was installed
+        # on the machine costs hundreds of millions once).
+        return " / ".join(f"{count / 1e6:.1f}" for count in counts[name])
+
+    log(f"start-up to first frame, instructions (callgrind, median of {runs}): komptest {ours / 1e6:.1f} M "
+        f"(runs {runs_of('komptest')}), reference {ref / 1e6:.1f} M (runs {runs_of('reference')}), ratio "
+        f"{ratio:.3f} (target <= 1.02): {verdict(ratio <= 1.02)}; profiles in {outdir}")
+    results.append(ratio <= 1.02)
 
 
 # -------------------------------------------------------------------------------------------------- idle
@@ -203,11 +269,9 @@ def idle(x, build, seconds, results):
                 raise Fault(f"a program ended while idle was measured {label}")
             ours_w, ours_t = activity(a0, a1)
             ref_w, ref_t = activity(r0, r1)
-            beyond = max(0, ours_w - ref_w)
-            ok = beyond == 0
-            log(f"idle {label} ({seconds:g} s, all threads): komptest {ours_w} wake-ups, {ours_t} CPU ticks; "
-                f"reference {ref_w} wake-ups, {ref_t} ticks; {beyond} beyond the reference (target 0): "
-                f"{verdict(ok)}")
+            ok = ours_w == 0
+            log(f"idle {label} ({seconds:g} s, all {len(a1)} threads): komptest {ours_w} wake-ups, {ours_t} CPU "
+                f"ticks; reference {ref_w} wake-ups, {ref_t} ticks (target 0 for komptest): {verdict(ok)}")
             results.append(ok)
 
         sample("at the choice of variant")
@@ -218,7 +282,13 @@ def idle(x, build, seconds, results):
         time.sleep(0.5)
         if pixel(x, window, CELL1_POINT) != LIME:
             raise Fault("the click on Button1 did not start a test (cell 1 is not lime)")
-        sample("in a running test")
+        # A few displays, as a candidate makes them: whatever a display leaves running shows in the sample.
+        for n in range(2, 6):
+            subprocess.run(["xdotool", "mousemove", "--window", window, str(CELL1_POINT[0] + 40 * (n - 1)),
+                            str(CELL1_POINT[1]), "click", "1"], env=x.env, check=True, **quiet)
+            time.sleep(0.2)
+        subprocess.run(["xdotool", "mousemove", "--window", window, "600", "5"], env=x.env, check=True, **quiet)
+        sample("in a running test, after 5 displays")
         for process in (ours, ref):
             close_window(x, process)
     finally:
@@ -230,20 +300,34 @@ def idle(x, build, seconds, results):
 
 # --------------------------------------------------------------------------------------------------- day
 
-def day(build, tests, results, artifacts):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    csv = os.path.join(artifacts, "daylong.csv")
-    out = subprocess.run([os.path.join(build, "bench", "bench_daylong"), str(tests), csv], env=env,
-                         capture_output=True, text=True, timeout=1800)
+def day(build, tests, results, artifacts, reader=False):
+    """A day of tests in one process: offscreen, or with a screen reader listening on a real X display."""
+    label = "with a screen reader listening" if reader else "offscreen"
+    csv = os.path.join(artifacts, "daylong-reader.csv" if reader else "daylong.csv")
+    command = [os.path.join(build, "bench", "bench_daylong"), str(tests), csv]
+    events = None
+    if reader:
+        x = XSession(reader=True)
+        try:
+            out = subprocess.run(command, env=x.env, capture_output=True, text=True, timeout=3600)
+            events = x.reader_events()
+        finally:
+            x.close()
+    else:
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        out = subprocess.run(command, env=env, capture_output=True, text=True, timeout=1800)
     if out.returncode != 0:
         raise Fault("bench_daylong: " + out.stderr.strip())
     figures = dict(line.split("=", 1) for line in out.stdout.split())
     rss_ratio = float(figures["rss_ratio"])
     time_ratio = float(figures["handlers_cpu_ratio"])
     rss_ok = abs(rss_ratio - 1) <= 0.01
-    log(f"day of {tests} tests, RSS: {int(figures['rss_kb_after_10']) / 1024:.1f} MiB after the 10th, "
+    log(f"day of {tests} tests {label}, RSS: {int(figures['rss_kb_after_10']) / 1024:.1f} MiB after the 10th, "
         f"{int(figures['rss_kb_after_last']) / 1024:.1f} MiB after the last, ratio {rss_ratio:.4f} "
-        f"(target within 1 %): {verdict(rss_ok)}")
+        f"(target within 1 %): {verdict(rss_ok)}" + (f"; the reader received {events} events" if reader else ""))
+    if reader:
+        results.append(rss_ok)
+        return
     time_ok = time_ratio <= 1.05
     log(f"day of {tests} tests, handler time per test (start, 24 cells, 24 picks, result, clear): CPU median "
         f"{float(figures['handlers_cpu_us_median_early']) / 1000:.2f} ms over tests 10-59, "
@@ -256,36 +340,54 @@ def day(build, tests, results, artifacts):
 
 # --------------------------------------------------------------------------------------------- callgrind
 
-def callgrind(build, artifacts):
+def callgrind(build, artifacts, results):
+    """The instructions of one cell click and of the result on a real X display, once with nobody listening
+    and once with a screen reader listening on the accessibility bus."""
     if not shutil.which("valgrind"):
         raise Fault("valgrind is not installed")
     program = os.path.join(build, "bench", "bench_clickcost")
     if not os.path.exists(program):
         raise Fault("bench_clickcost was not built (valgrind/callgrind.h missing at configure time)")
-    outdir = os.path.join(artifacts, "callgrind")
-    shutil.rmtree(outdir, ignore_errors=True)
-    os.makedirs(outdir)
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    out = subprocess.run(["valgrind", "--tool=callgrind", "--instr-atstart=no",
-                          f"--callgrind-out-file={outdir}/callgrind.out", program],
-                         env=env, capture_output=True, text=True, timeout=600)
-    if out.returncode != 0:
-        raise Fault("bench_clickcost under callgrind: " + out.stdout + out.stderr[-2000:])
-    steps = {}
-    for path in glob.glob(f"{outdir}/callgrind.out.*"):
-        with open(path) as dump:
-            text = dump.read()
-        step = re.search(r"^desc: Trigger: Client Request: (\S+)", text, re.M)
-        total = re.search(r"^totals: (\d+)", text, re.M)
-        if step and total:
-            steps[step.group(1)] = int(total.group(1))
     names = ["cell-click", "cell-click-layout-paint", "show-result", "show-result-layout-paint"]
-    if any(name not in steps for name in names):
-        raise Fault(f"callgrind dumps incomplete: {sorted(steps)}")
-    log(f"one cell click (P5Click through ShowQuestion): {steps['cell-click']:,} instructions in the handler, "
-        f"{steps['cell-click-layout-paint']:,} in the layout and painting it leaves: reported")
-    log(f"ShowResult: {steps['show-result']:,} instructions in the procedure, "
-        f"{steps['show-result-layout-paint']:,} in the layout and painting it leaves: reported; profiles in {outdir}")
+    measured = {}
+    for reader in (False, True):
+        label = "reader" if reader else "plain"
+        outdir = os.path.join(artifacts, "callgrind", label)
+        shutil.rmtree(outdir, ignore_errors=True)
+        os.makedirs(outdir)
+        x = XSession(reader=reader)
+        try:
+            out = subprocess.run(["valgrind", "--tool=callgrind", "--instr-atstart=no",
+                                  f"--callgrind-out-file={outdir}/callgrind.out", program],
+                                 env=x.env, capture_output=True, text=True, timeout=900)
+            events = x.reader_events()
+        finally:
+            x.close()
+        if out.returncode != 0:
+            raise Fault("bench_clickcost under callgrind: " + out.stdout + out.stderr[-2000:])
+        steps = {}
+        for path in glob.glob(f"{outdir}/callgrind.out.*"):
+            with open(path) as dump:
+                text = dump.read()
+            step = re.search(r"^desc: Trigger: Client Request: (\S+)", text, re.M)
+            total = re.search(r"^totals: (\d+)", text, re.M)
+            if step and total:
+                steps[step.group(1)] = int(total.group(1))
+        if any(name not in steps for name in names):
+            raise Fault(f"callgrind dumps incomplete: {sorted(steps)}")
+        measured[label] = steps
+        who = f"a screen reader listening ({events} events received)" if reader else "nobody listening"
+        log(f"with {who}: one cell click (P5Click through ShowQuestion) {steps['cell-click'] / 1e6:.2f} M "
+            f"instructions in the handler, {steps['cell-click-layout-paint'] / 1e6:.2f} M in the layout and "
+            f"painting it leaves; ShowResult {steps['show-result'] / 1e6:.2f} M, "
+            f"{steps['show-result-layout-paint'] / 1e6:.2f} M after it; profiles in {outdir}")
+    paint = measured["plain"]["cell-click-layout-paint"]
+    handler = measured["reader"]["cell-click"]
+    log(f"layout and paint after a cell click: {paint / 1e6:.2f} M instructions (target <= 2.0 M): "
+        f"{verdict(paint <= 2.0e6)}")
+    log(f"cell-click handler with a screen reader listening: {handler / 1e6:.2f} M instructions "
+        f"(target <= 1.5 M): {verdict(handler <= 1.5e6)}")
+    results += [paint <= 2.0e6, handler <= 1.5e6]
 
 
 def main():
@@ -293,8 +395,8 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--tests", type=int, default=1000)
-    parser.add_argument("--idle", type=float, default=10)
-    parser.add_argument("--only", default="startup,memory,idle,day,callgrind")
+    parser.add_argument("--idle", type=float, default=60)
+    parser.add_argument("--only", default="instructions,startup,memory,idle,day,day-reader,callgrind")
     args = parser.parse_args()
     if args.runs < 20:
         parser.error("at least 20 runs of each program")
@@ -303,19 +405,23 @@ def main():
     os.makedirs(artifacts, exist_ok=True)
     results = []
     try:
-        if only & {"startup", "memory", "idle"}:
+        if only & {"instructions", "startup", "memory", "idle"}:
             x = XSession()
             try:
+                if "instructions" in only:
+                    startup_instructions(x, args.build, artifacts, results)
                 if only & {"startup", "memory"}:
                     startup_and_memory(x, args.build, args.runs, results)
                 if "idle" in only:
                     idle(x, args.build, args.idle, results)
             finally:
                 x.close()
+        if "callgrind" in only:
+            callgrind(args.build, artifacts, results)
         if "day" in only:
             day(args.build, args.tests, results, artifacts)
-        if "callgrind" in only:
-            callgrind(args.build, artifacts)
+        if "day-reader" in only:
+            day(args.build, args.tests, results, artifacts, reader=True)
     except (Fault, subprocess.SubprocessError, OSError) as error:
         log(f"bench: fault: {error}")
         return 2

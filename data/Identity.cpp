@@ -4,15 +4,34 @@
 #include "Identity.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdint>
 
 namespace komptest {
+
+namespace {
+
+struct IconImage {
+    int size;
+    const std::uint32_t* pixels;
+};
+
+#include "IconPixels.inc"
+
+}  // namespace
 
 QString DesktopId() { return QStringLiteral(KOMPTEST_APP_ID); }
 
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/%2.png").arg(size).arg(DesktopId()), QSize(size, size));
+    for (const IconImage& image : kIconImages) {
+        // The image only borrows the table; the pixmap made from it holds a copy.
+        const QImage pixels(reinterpret_cast<const uchar*>(image.pixels), image.size, image.size,
+                            QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(pixels));
+    }
     return icon;
 }
 

@@ -13,7 +13,7 @@ namespace komptest {
 // The application id, the base name of the installed desktop entry.
 QString DesktopId();
 
-// The program's icon at every size the icon theme has it.
+// The program's icon at every size the icon theme has it, pixel for pixel the theme's PNGs.
 QIcon ProgramIcon();
 
 // Gives the running application its desktop file name (docks and Wayland compositors match its windows

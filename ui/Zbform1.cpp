@@ -45,12 +45,20 @@ Control* Make(QWidget* parent, const char* name, TBounds bounds, const AnsiStrin
     return control;
 }
 
+// Qt tells a screen reader of every name and description set, changed or not: only changes are set.
+void SetAccessibleName(QWidget* control, const QString& name) {
+    if (control->accessibleName() != name) control->setAccessibleName(name);
+}
+void SetAccessibleDescription(QWidget* control, const QString& description) {
+    if (control->accessibleDescription() != description) control->setAccessibleDescription(description);
+}
+
 // A cell is lime once its question has been shown; its accessible state and description say the same to
 // a screen reader.
 void MarkCell(vcl::TPanel* cell, bool shown) {
     cell->SetColor(shown ? vcl::clLime : vcl::clBtnFace);
     cell->SetVisited(shown);
-    cell->setAccessibleDescription(shown ? QStringLiteral("Вопрос показан") : QStringLiteral("Вопрос не показан"));
+    SetAccessibleDescription(cell, shown ? QStringLiteral("Вопрос показан") : QStringLiteral("Вопрос не показан"));
 }
 
 // What a screen reader says beyond the captions. The strip's caption is never seen, so it has a name of
@@ -260,15 +268,15 @@ void ShowQuestion() {
     // The same option controls show another question: new accessible objects for them, so that a screen
     // reader takes the focus below as entering the group anew and says the question and the option.
     vcl::RenewForScreenReaders(f.GroupBox1);
-    f.RichEdit1->Lines->Clear();
-    f.RichEdit1->Lines->Add(QuestionTexts->Strings(r));
+    // The lines cleared and the question added, in one change of the text.
+    f.RichEdit1->Lines->SetText(QuestionTexts->Strings(r));
     // A screen reader reads a text box by the line at the caret; the description gives it the whole question.
-    f.RichEdit1->setAccessibleDescription(vcl::ToQString(QuestionTexts->Strings(r)));
+    SetAccessibleDescription(f.RichEdit1, vcl::ToQString(QuestionTexts->Strings(r)));
     f.RadioButton1->SetCaption(OptionTexts1->Strings(r));
     f.RadioButton2->SetCaption(OptionTexts2->Strings(r));
     f.RadioButton3->SetCaption(OptionTexts3->Strings(r));
     f.RadioButton4->SetCaption(OptionTexts4->Strings(r));
-    f.GroupBox1->setAccessibleName(QuestionForScreenReaders(n, QuestionTexts->Strings(r)));
+    SetAccessibleName(f.GroupBox1, QuestionForScreenReaders(n, QuestionTexts->Strings(r)));
     for (int k = 1; k <= 4; ++k) f.RadioButton(k)->SetChecked(false);
     // Checking the stored answer runs its option's handler here, which writes back the same value.
     const AnsiString& given = GivenAnswers->Strings(r);

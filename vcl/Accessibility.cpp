@@ -33,10 +33,11 @@ class TButtonAccessible : public QAccessibleWidget {
 public:
     TButtonAccessible(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
 
+    // Named by its text (the caption), unless given a name of its own: Qt would name a button without one
+    // after its group box's title.
     QString text(QAccessible::Text t) const override {
-        QString text = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && text.isEmpty()) text = Button()->text();
-        return text;
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return Button()->text();
+        return QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override {

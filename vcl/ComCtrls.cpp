@@ -5,6 +5,7 @@
 
 #include "vcl/Classes.h"
 
+#include <QEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -12,7 +13,9 @@
 
 namespace vcl {
 
-TRichEdit::TRichEdit(QWidget* parent) : TControlOf(parent) {
+// Made without a parent, so that the text does not take the parent's font at once (see changeEvent).
+TRichEdit::TRichEdit(QWidget* parent) : TControlOf(nullptr) {
+    setParent(parent);
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -23,6 +26,24 @@ TRichEdit::TRichEdit(QWidget* parent) : TControlOf(parent) {
     setUndoRedoEnabled(false);
     setFrameShape(QFrame::Box);
     setLineWidth(1);
+}
+
+void TRichEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange && !isVisible()) {
+        // The widget's font is set; the document gets it when shown.
+        fontPending_ = true;
+        QAbstractScrollArea::changeEvent(event);
+        return;
+    }
+    TControlOf::changeEvent(event);
+}
+
+void TRichEdit::showEvent(QShowEvent* event) {
+    if (fontPending_) {
+        fontPending_ = false;
+        document()->setDefaultFont(font());
+    }
+    TControlOf::showEvent(event);
 }
 
 // Workaround for Qt 6.4.2 (Debian 12): QTextEdit's own paste crashes (SIGSEGV in
@@ -53,6 +74,24 @@ int TRichEditLines::Add(const AnsiString& line) {
     kept.setPosition(caret);
     edit_->setTextCursor(kept);
     return Count() - 1;
+}
+
+void TRichEditLines::SetText(const AnsiString& line) {
+    QTextDocument* document = edit_->document();
+    const int old = document->characterCount() - 1;
+    // One edit block, so that the document reports one replacement. The new text goes in after the old
+    // and then the old goes: a caret inside the old text (at its start, where the last display left it)
+    // ends at the start without being set again, which a screen reader would hear as one more move.
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(ToQString(line));
+    cursor.setPosition(0);
+    cursor.setPosition(old, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    if (edit_->textCursor().position() != 0 || edit_->textCursor().hasSelection())
+        edit_->setTextCursor(QTextCursor(document));
 }
 
 int TRichEditLines::Count() const {

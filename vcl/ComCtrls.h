@@ -19,6 +19,9 @@ public:
     void Clear();
     // Appends one line, exactly as given: spaces stay in place, nothing is read as markup.
     int Add(const AnsiString& line);
+    // Makes the text that one line, as Clear and Add do, in one change: a screen reader is told of one
+    // replacement rather than a removal and an insertion. The caret goes to the start.
+    void SetText(const AnsiString& line);
     int Count() const;
     AnsiString Strings(int index) const;
 
@@ -37,9 +40,14 @@ protected:
     // The paste, in place of Qt's own, which crashes in Qt 6.4.2 on an empty clipboard (ComCtrls.cpp).
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     TRichEditLines lines_{this};
+    // The text takes the box's font when the box is shown: laying it out in a font loads that font, and
+    // the box is hidden from start-up until a test begins.
+    bool fontPending_ = false;
 };
 
 }  // namespace vcl

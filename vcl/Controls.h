@@ -112,7 +112,10 @@ public:
     TNotifyEvent OnClick;
 
 protected:
-    virtual void CaptionChanged(const QString& caption) { this->setAccessibleName(caption); }
+    // Qt tells a screen reader of every name set, changed or not.
+    virtual void CaptionChanged(const QString& caption) {
+        if (this->accessibleName() != caption) this->setAccessibleName(caption);
+    }
     virtual void ColorChanged() { this->update(); }
 
 private:

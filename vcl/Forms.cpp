@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QTranslator>
 #include <QWindow>
@@ -220,7 +221,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
     if (IsInputForUnseenControl(receiver, event)) return true;
     try {
-        return QApplication::notify(receiver, event);
+        const bool paints = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose;
+        const bool handled = QApplication::notify(receiver, event);
+        // The style keeps the pictures it paints controls from in Qt's pixmap cache, whose timer then wakes
+        // the program every 30 seconds to age them out, idle or not. A frame painted, they go, and the
+        // timer with them: the next frame paints its pictures again (the cost is in the benchmark's
+        // layout-and-paint figures).
+        if (paints) QPixmapCache::clear();
+        return handled;
     } catch (const std::exception& error) {
         HandleException(error);
     } catch (...) {

@@ -48,7 +48,10 @@ void RegisterFontSubstitutes(const QString& substitute) {
     const QString classic = QString::fromLatin1(kClassicFace);
     QFont::removeSubstitutions(classic);
     QFont::insertSubstitution(classic, substitute);
-    const QString face = QFontInfo(QFont(classic)).family();
+    // An installed substitute is the face the classic one resolves to; its writing systems are known from the
+    // font database alone. Only for another (a missing substitute) is a font loaded to learn which face the
+    // system stands in with, which costs a font engine and its fallbacks.
+    const QString face = QFontDatabase::hasFamily(substitute) ? substitute : QFontInfo(QFont(classic)).family();
     FaceCoversCyrillic() = QFontDatabase::writingSystems(face).contains(QFontDatabase::Cyrillic);
     if (!FaceCoversCyrillic() && QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty())
         std::fputs(

@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QStylePainter>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -35,9 +38,10 @@ void TLabel::paintEvent(QPaintEvent*) {
 }
 
 void TLabel::CaptionChanged(const QString& caption) {
+    // The name first: a label with a name of its own does not announce its text as its name a second time.
+    TControlOf::CaptionChanged(caption);
     setText(caption);
     adjustSize();
-    TControlOf::CaptionChanged(caption);
 }
 
 TButton::TButton(QWidget* parent) : TControlOf(parent) {
@@ -46,10 +50,9 @@ TButton::TButton(QWidget* parent) : TControlOf(parent) {
     connect(this, &QPushButton::clicked, this, [this] { Dispatch(OnClick, this); });
 }
 
-void TButton::CaptionChanged(const QString& caption) {
-    setText(caption);
-    TControlOf::CaptionChanged(caption);
-}
+// A button is named by its text, which Qt announces to a screen reader as it is set; an accessible name
+// set beside it would be announced a second time.
+void TButton::CaptionChanged(const QString& caption) { setText(caption); }
 
 void TButton::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -90,8 +93,54 @@ void TGroupBox::initStyleOption(QStyleOptionGroupBox* option) const {
 }
 
 void TGroupBox::CaptionChanged(const QString& caption) {
-    setTitle(caption);
+    if (isVisible()) {
+        titlePending_ = false;
+        setTitle(caption);
+    } else {
+        pendingTitle_ = caption;
+        titlePending_ = true;
+    }
     TControlOf::CaptionChanged(caption);
+}
+
+void TGroupBox::showEvent(QShowEvent* event) {
+    if (titlePending_) {
+        titlePending_ = false;
+        setTitle(pendingTitle_);
+    }
+    TControlOf::showEvent(event);
+}
+
+void TGroupBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    // The title as the style draws it, the frame by hand: where the style's frame lies, below the title,
+    // an outline and a fainter line inside it, the shades of the style's picture over the panel's face
+    // beneath. Opaque lines: Qt blends a translucent area of more than a few rows on helper threads.
+    const int titleHeight = title().isEmpty()
+                                ? 0
+                                : std::max(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &option, this),
+                                           fontMetrics().height());
+    const QRect frame = rect().adjusted(1, titleHeight + 4, 0, 0);
+    if (frame.width() > 4 && frame.height() > 4) {
+        const QColor face = palette().color(QPalette::Button);
+        // Black at the given opacity (of 255) over the face.
+        const auto shade = [&face](int alpha) {
+            return QColor(face.red() * (255 - alpha) / 255, face.green() * (255 - alpha) / 255,
+                          face.blue() * (255 - alpha) / 255);
+        };
+        const auto outline = [&painter](const QRect& box, const QColor& color) {
+            painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), color);
+            painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), color);
+            painter.fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 2), color);
+            painter.fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), color);
+        };
+        outline(frame, shade(26));
+        outline(frame.adjusted(1, 1, -1, -1), shade(7));
+    }
+    option.subControls &= ~QStyle::SC_GroupBoxFrame;
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
 }
 
 TRadioButton::TRadioButton(QWidget* parent) : TControlOf(parent) {
@@ -115,9 +164,9 @@ void TRadioButton::SetChecked(bool checked) {
     setAutoExclusive(true);
 }
 
+// Named by its text, as a push button is.
 void TRadioButton::CaptionChanged(const QString& caption) {
     setText(caption);
-    TControlOf::CaptionChanged(caption);
     update();
 }
 

@@ -38,6 +38,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// A group box; its title takes effect when it is first shown, and its frame is drawn as plain lines in the shades the
+// style gives it (the style would stretch a picture over the whole box, on helper threads, at every display).
 class TGroupBox : public TControlOf<QGroupBox> {
 public:
     explicit TGroupBox(QWidget* parent);
@@ -48,6 +50,14 @@ public:
 protected:
     void CaptionChanged(const QString& caption) override;
     void initStyleOption(QStyleOptionGroupBox* option) const override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The title waits while the box is hidden: setting it measures it in its font, which loads that font
+    // before anything is shown in it.
+    QString pendingTitle_;
+    bool titlePending_ = false;
 };
 
 // A radio button with the classic behaviour: checking it, by the user or by code, runs its click event

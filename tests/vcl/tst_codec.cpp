@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The komptest developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Windows-1251 text: the compile-time literals and the conversion to and from Unicode.
+// Windows-1251 text: the compile-time literals, the conversion to and from Unicode, and the program's own
+// decoding table, which reads exactly as the system's codec reads.
 
 #include "support/AnsiText.h"
 #include "vcl/Codec.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace vcl;
@@ -18,6 +20,7 @@ private slots:
     void literalsAgreeWithTheCodec();
     void charactersTheCodePageLacksBecomeQuestionMarks_data();
     void charactersTheCodePageLacksBecomeQuestionMarks();
+    void everyByteDecodesAsTheSystemCodecDecodesIt();
 };
 
 void TestCodec::literalsAgreeWithTheCodec() {
@@ -42,6 +45,23 @@ void TestCodec::charactersTheCodePageLacksBecomeQuestionMarks() {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(QByteArray::fromStdString(ToAnsi(text).Bytes()), bytes);
+}
+
+void TestCodec::everyByteDecodesAsTheSystemCodecDecodesIt() {
+    QStringDecoder codec("windows-1251", QStringConverter::Flag::Stateless);
+    QVERIFY(codec.isValid());
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const QString expected = codec.decode(QByteArrayView(&c, 1));
+        QCOMPARE(ToQString(AnsiString::FromBytes(std::string(1, c))), expected);
+        all += c;
+    }
+    // A whole text at once, and back again where the code page has the character.
+    const QString text = ToQString(AnsiString::FromBytes(all));
+    QCOMPARE(text, QString(codec.decode(QByteArrayView(all.data(), qsizetype(all.size())))));
+    QCOMPARE(ToAnsi(text).Bytes(), all);
+    QCOMPARE(ToQString(AnsiString()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestCodec)

@@ -1,0 +1,141 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What a screen reader is told as controls change: each change once, and nothing for no change. Runs on
+// a real X display with an accessibility bus (x11-session.sh --a11y): elsewhere Qt tells nobody anything.
+
+#include "support/TestMain.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/StdCtrls.h"
+
+#include <QAccessible>
+#include <QTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+using namespace vcl;
+
+class TestAnnounce : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void screenReaderHearsEachChangeOnce_data();
+    void screenReaderHearsEachChangeOnce();
+    void questionReplacedInOneChange();
+};
+
+namespace {
+
+// The events Qt hands to assistive technology, as they happen.
+std::vector<std::pair<QObject*, QAccessible::Event>>& Heard() {
+    static std::vector<std::pair<QObject*, QAccessible::Event>> heard;
+    return heard;
+}
+
+int HeardOf(QObject* object, QAccessible::Event type) {
+    int count = 0;
+    for (const auto& [source, heard] : Heard())
+        if (source == object && heard == type) ++count;
+    return count;
+}
+
+}  // namespace
+
+void TestAnnounce::initTestCase() {
+    // Qt connects to the accessibility bus after start-up.
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+}
+
+void TestAnnounce::init() {
+    Heard().clear();
+    QAccessible::installUpdateHandler(
+        [](QAccessibleEvent* event) { Heard().emplace_back(event->object(), event->type()); });
+}
+
+void TestAnnounce::cleanup() { QAccessible::installUpdateHandler(nullptr); }
+
+void TestAnnounce::screenReaderHearsEachChangeOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("shown");
+    for (const bool shown : {false, true}) {
+        const char* when = shown ? "shown" : "hidden";
+        QTest::addRow("option, %s", when) << "radio" << shown;
+        QTest::addRow("push button, %s", when) << "button" << shown;
+        QTest::addRow("label, %s", when) << "label" << shown;
+        QTest::addRow("panel, %s", when) << "panel" << shown;
+    }
+    // The program gives the group box its caption once, with the stored layout, while it is hidden.
+    QTest::addRow("group box, hidden") << "group" << false;
+}
+
+void TestAnnounce::screenReaderHearsEachChangeOnce() {
+    QFETCH(QString, kind);
+    QFETCH(bool, shown);
+    TPanel window(nullptr);
+    QWidget* control = nullptr;
+    std::function<void(const AnsiString&)> setCaption;
+    if (kind == "radio") {
+        auto* c = new TRadioButton(&window);
+        control = c;
+        setCaption = [c](const AnsiString& s) { c->SetCaption(s); };
+    } else if (kind == "button") {
+        auto* c = new TButton(&window);
+        control = c;
+        setCaption = [c](const AnsiString& s) { c->SetCaption(s); };
+    } else if (kind == "label") {
+        auto* c = new TLabel(&window);
+        control = c;
+        setCaption = [c](const AnsiString& s) { c->SetCaption(s); };
+    } else if (kind == "panel") {
+        auto* c = new TPanel(&window);
+        control = c;
+        setCaption = [c](const AnsiString& s) { c->SetCaption(s); };
+    } else {
+        auto* c = new TGroupBox(&window);
+        control = c;
+        setCaption = [c](const AnsiString& s) { c->SetCaption(s); };
+    }
+    if (shown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    Heard().clear();
+    for (const AnsiLiteral caption : {"Первый"_ansi, "Второй"_ansi}) {
+        Heard().clear();
+        setCaption(caption);
+        QCOMPARE(HeardOf(control, QAccessible::NameChanged), 1);
+        QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), ToQString(caption));
+    }
+    // The same caption again changes nothing, and nothing is said.
+    Heard().clear();
+    setCaption("Второй"_ansi);
+    QCOMPARE(HeardOf(control, QAccessible::NameChanged), 0);
+}
+
+void TestAnnounce::questionReplacedInOneChange() {
+    TRichEdit edit(nullptr);
+    edit.SetBounds(0, 0, 400, 100);
+    edit.Lines->Add("Первый вопрос"_ansi);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.moveCursor(QTextCursor::End);
+    Heard().clear();
+    edit.Lines->SetText("Второй  вопрос <b>без</b> разметки"_ansi);
+    QCOMPARE(edit.Lines->Count(), 1);
+    QCOMPARE(edit.toPlainText(), QStringLiteral("Второй  вопрос <b>без</b> разметки"));
+    QCOMPARE(edit.textCursor().position(), 0);
+    QVERIFY(!edit.textCursor().hasSelection());
+    // One replacement, not a removal and then an insertion.
+    QCOMPARE(HeardOf(&edit, QAccessible::TextUpdated), 1);
+    QCOMPARE(HeardOf(&edit, QAccessible::TextRemoved), 0);
+    QCOMPARE(HeardOf(&edit, QAccessible::TextInserted), 0);
+}
+
+KOMPTEST_MAIN(TestAnnounce)
+#include "tst_announce.moc"
