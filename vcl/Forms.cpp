@@ -3,18 +3,14 @@
 
 #include "vcl/Forms.h"
 
-#include "vcl/Accessibility.h"
-
 #include "vcl/ExtCtrls.h"
+#include "vcl/Policies.h"
 #include "vcl/Reach.h"
 #include "vcl/WindowSystem.h"
 
 #include <QCloseEvent>
-#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QPixmapCache>
 #include <QScreen>
-#include <QTranslator>
 #include <QWindow>
 
 #include <algorithm>
@@ -166,13 +162,7 @@ void TForm::StopTimers() {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
-    RegisterFontSubstitutes();
-    RegisterAccessibleControls();
-    KeepFocusOnSeenControls();
-    // Every text of the program is Russian: so are the ones Qt itself shows (a text box's context menu).
-    auto* translator = new QTranslator(this);
-    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
+    InstallApplicationPolicies();
 }
 
 TApplication::~TApplication() {
@@ -214,21 +204,23 @@ void TApplication::FormActivated(TForm* form) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    ActivateBeforeFirstInput(receiver, event);
+    if (IsInputForUnseenControl(receiver, event)) return true;
+    const bool handled = DeliverReportingErrors(receiver, event);
+    AfterEventDelivered(event);
+    return handled;
+}
+
+void TApplication::ActivateBeforeFirstInput(QObject* receiver, const QEvent* event) {
     // The activation event must have run before the first input reaches a form, also where the window
     // system never activates the window (no window manager).
-    if (activeForm_ == nullptr && IsUserInput(event->type()) && receiver->isWidgetType()) {
-        if (auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(receiver)->window())) FormActivated(form);
-    }
-    if (IsInputForUnseenControl(receiver, event)) return true;
+    if (activeForm_ != nullptr || !IsUserInput(event->type()) || !receiver->isWidgetType()) return;
+    if (auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(receiver)->window())) FormActivated(form);
+}
+
+bool TApplication::DeliverReportingErrors(QObject* receiver, QEvent* event) {
     try {
-        const bool paints = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose;
-        const bool handled = QApplication::notify(receiver, event);
-        // The style keeps the pictures it paints controls from in Qt's pixmap cache, whose timer then wakes
-        // the program every 30 seconds to age them out, idle or not. A frame painted, they go, and the
-        // timer with them: the next frame paints its pictures again (the cost is in the benchmark's
-        // layout-and-paint figures).
-        if (paints) QPixmapCache::clear();
-        return handled;
+        return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
         HandleException(error);
     } catch (...) {

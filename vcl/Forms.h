@@ -117,12 +117,17 @@ public:
     // restoring, leaves it the active form.
     void FormActivated(TForm* form);
 
+    // Every event passes here: input that comes first runs the activation, input for a control the user
+    // cannot see goes no further, an error escaping a handler is shown, and the layer's after-event
+    // policy runs.
     bool notify(QObject* receiver, QEvent* event) override;
 
     // A form being destroyed is no longer the main or the active form.
     void FormDestroyed(TForm* form);
 
 private:
+    void ActivateBeforeFirstInput(QObject* receiver, const QEvent* event);
+    bool DeliverReportingErrors(QObject* receiver, QEvent* event);
     TForm* mainForm_ = nullptr;
     TForm* activeForm_ = nullptr;
     bool terminated_ = false;

@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "vcl/Policies.h"
+
+#include "vcl/Accessibility.h"
+#include "vcl/Graphics.h"
+#include "vcl/Reach.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLibraryInfo>
+#include <QPixmapCache>
+#include <QTranslator>
+
+namespace vcl {
+
+namespace {
+
+// Every text of the program is Russian: so are the ones Qt itself shows (a text box's context menu).
+void ShowQtTextsInRussian() {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+}  // namespace
+
+void InstallApplicationPolicies() {
+    RegisterFontSubstitutes();
+    RegisterAccessibleControls();
+    KeepFocusOnSeenControls();
+    ShowQtTextsInRussian();
+}
+
+void AfterEventDelivered(const QEvent* event) {
+    // The style keeps the pictures it paints controls from in Qt's pixmap cache, whose timer then wakes
+    // the program every 30 seconds to age them out, idle or not. A frame painted, they go, and the timer
+    // with them: the next frame paints its pictures again (the cost is in the benchmark's layout-and-paint
+    // figures).
+    if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose) QPixmapCache::clear();
+}
+
+}  // namespace vcl

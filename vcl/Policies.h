@@ -1,0 +1,20 @@
+// SPDX-FileCopyrightText: 2026 The komptest developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// What the component layer asks of the whole application rather than of one control, in one place: the
+// settings made once when the application object is made, and the rules every event passes on its way to
+// a control.
+
+class QEvent;
+
+namespace vcl {
+
+// The once-only settings: the font substitute, our accessible objects, the focus kept on seen controls,
+// and Qt's own texts in Russian.
+void InstallApplicationPolicies();
+
+// After a frame is painted, the pictures the style painted it from are dropped.
+void AfterEventDelivered(const QEvent* event);
+
+}  // namespace vcl
