@@ -13,12 +13,10 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFontInfo>
-#include <QGlyphRun>
 #include <QImage>
 #include <QStyle>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -30,7 +28,6 @@ class TestDisplay : public QObject {
 private slots:
     void groupBoxFrameIsDrawnByThisThreadAlone();
     void hiddenControlsShowTheirSettingsWhenShown();
-    void missingSubstituteStillShowsRussian();
 };
 
 namespace {
@@ -120,26 +117,6 @@ void TestDisplay::hiddenControlsShowTheirSettingsWhenShown() {
     QCOMPARE(box->title(), QStringLiteral("Другой"));
     edit->SetFont({13, true});
     QCOMPARE(QFontInfo(edit->document()->defaultFont()).pixelSize(), 13);
-}
-
-void TestDisplay::missingSubstituteStillShowsRussian() {
-    // A substitute that is not installed: the face the system stands in with decides, as it shows.
-    struct Restore {
-        ~Restore() { RegisterFontSubstitutes(); }
-    } restore;
-    RegisterFontSubstitutes(QStringLiteral("No Such Face For Tests"));
-    const QFont font = MakeFont({25, false});
-    QTextLayout layout(QStringLiteral("Время работы  Ёё"), font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    int glyphs = 0;
-    for (const QGlyphRun& run : layout.glyphRuns())
-        for (const quint32 index : run.glyphIndexes()) {
-            QVERIFY2(index != 0, qPrintable(run.rawFont().familyName()));
-            ++glyphs;
-        }
-    QCOMPARE(glyphs, 16);
 }
 
 KOMPTEST_MAIN(TestDisplay)

@@ -14,12 +14,33 @@
 
 using namespace vcl;
 
+namespace {
+
+// Every letter of a Russian text has a glyph in the font as it shows (glyph 0 is the empty box of a face
+// that lacks the letter).
+void VerifyEveryLetterHasAGlyph(const QFont& font) {
+    QTextLayout layout(QStringLiteral("Время работы  Ёё"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (const quint32 index : run.glyphIndexes()) {
+            QVERIFY2(index != 0, qPrintable(run.rawFont().familyName()));
+            ++glyphs;
+        }
+    QCOMPARE(glyphs, 16);
+}
+
+}  // namespace
+
 class TestGraphics : public QObject {
     Q_OBJECT
 
 private slots:
     void russianLettersShowWhateverTheSubstitute_data();
     void russianLettersShowWhateverTheSubstitute();
+    void missingSubstituteStillShowsRussian();
 };
 
 void TestGraphics::russianLettersShowWhateverTheSubstitute_data() {
@@ -42,18 +63,17 @@ void TestGraphics::russianLettersShowWhateverTheSubstitute() {
     const QFont font = MakeFont({pixels, false});
     QCOMPARE(QFontInfo(font).family(), substitute);
     QCOMPARE(bool(font.styleStrategy() & QFont::NoFontMerging), mergingOff);
-    // Every letter has a glyph (glyph 0 is the empty box of a face that lacks the letter).
-    QTextLayout layout(QStringLiteral("Время работы  Ёё"), font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    int glyphs = 0;
-    for (const QGlyphRun& run : layout.glyphRuns())
-        for (const quint32 index : run.glyphIndexes()) {
-            QVERIFY2(index != 0, qPrintable(run.rawFont().familyName()));
-            ++glyphs;
-        }
-    QCOMPARE(glyphs, 16);
+    VerifyEveryLetterHasAGlyph(font);
+}
+
+void TestGraphics::missingSubstituteStillShowsRussian() {
+    // A substitute that is not installed: the face the system stands in with decides, as it shows.
+    struct Restore {
+        ~Restore() { RegisterFontSubstitutes(); }
+    } restore;
+    RegisterFontSubstitutes(QStringLiteral("No Such Face For Tests"));
+    const QFont font = MakeFont({25, false});
+    VerifyEveryLetterHasAGlyph(font);
 }
 
 KOMPTEST_MAIN(TestGraphics)
