@@ -4,11 +4,12 @@
 #include "vcl/Accessibility.h"
 
 #include "vcl/ExtCtrls.h"
-#include "vcl/Forms.h"
 #include "vcl/Reach.h"
 #include "vcl/StdCtrls.h"
 
+#include <QtGui/private/qaccessiblecache_p.h>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QWidget>
@@ -112,14 +113,34 @@ private:
     TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
 };
 
+// The application is named as its window is, not by its internal name.
+class TApplicationAccessible : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            for (const QWidget* window : QApplication::topLevelWidgets())
+                if (IsForm(window) && !window->windowTitle().isEmpty()) return window->windowTitle();
+        }
+        return QAccessibleApplication::text(t);
+    }
+
+    // A form: a plain top-level widget (our form class has no meta-object of its own).
+    static bool IsForm(const QObject* object) {
+        return object->isWidgetType() && static_cast<const QWidget*>(object)->isWindow() &&
+               object->metaObject() == &QWidget::staticMetaObject;
+    }
+};
+
 // Our controls have no meta-objects of their own, so Qt asks about them under their Qt base class's
 // name: tell them apart by type.
 QAccessibleInterface* Factory(const QString&, QObject* object) {
+    if (object == qApp) return new TApplicationAccessible;
     if (auto* panel = dynamic_cast<TPanel*>(object)) return new TPanelAccessible(panel);
     if (auto* button = dynamic_cast<TButton*>(object)) return new TButtonAccessible(button, QAccessible::Button);
     if (auto* radio = dynamic_cast<TRadioButton*>(object))
         return new TButtonAccessible(radio, QAccessible::RadioButton);
-    if (auto* form = dynamic_cast<TForm*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+    if (TApplicationAccessible::IsForm(object))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 
@@ -140,10 +161,10 @@ void RenewForScreenReaders(QWidget* control) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
         if (!iface) continue;
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-        // Qt's accessible objects connect to a widget's destroyed signal when they are made, and deleting
-        // them leaves the connections: one more per display, megabytes over a day of tests. Only they
-        // listen on these widgets' signal, and the new objects connect again.
-        QObject::disconnect(widget, &QObject::destroyed, nullptr, nullptr);
+        // Qt 6.4.2's cache of accessible objects connects to a widget's destroyed signal each time it
+        // registers an object for it, and deleting the object leaves that connection: one more per display,
+        // megabytes over a day of tests. The new object connects again as it is made.
+        QObject::disconnect(widget, &QObject::destroyed, QAccessibleCache::instance(), nullptr);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "vcl/Classes.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -31,6 +32,14 @@ void TRichEdit::insertFromMimeData(const QMimeData* source) {
     // Qt 6.4's own insertion crashes on the data of an empty X clipboard (one with no formats at all).
     if (!canInsertFromMimeData(source)) return;
     insertPlainText(source->text());
+}
+
+void TRichEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
+        event->ignore();
+        return;
+    }
+    TControlOf::keyPressEvent(event);
 }
 
 void TRichEditLines::Clear() { edit_->clear(); }

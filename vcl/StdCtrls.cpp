@@ -4,6 +4,7 @@
 #include "vcl/StdCtrls.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -27,6 +28,13 @@ void TLabel::CaptionChanged(const QString& caption) {
     setText(caption);
     adjustSize();
     TControlOf::CaptionChanged(caption);
+}
+
+void TLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    DrawFocusMark(painter, rect(), palette().color(QPalette::WindowText));
 }
 
 TButton::TButton(QWidget* parent) : TControlOf(parent) {

@@ -475,6 +475,7 @@ bool Soak::Do(Act act) {
                          act != Act::Back && act != Act::Accessible && act != Act::Clipboard;
     if (pointer && !active_) SwitchBack();
     const QWidget* focusBefore = f_->focusWidget();
+    const int resultsBefore = model_.Counts().results;
     switch (act) {
     case Act::Cell:
     case Act::Option:
@@ -528,6 +529,10 @@ bool Soak::Do(Act act) {
     repaints_.EventDone();
     if (broken.isEmpty() && !pendingBreak_.isEmpty()) broken = pendingBreak_;
     if (broken.isEmpty()) broken = CheckState();
+    // Wherever the focus was, the result puts it on the result line, where no key ends or changes the test.
+    if (broken.isEmpty() && model_.Counts().results != resultsBefore && f_->focusWidget() != f_->Lab2)
+        broken = QStringLiteral("the result left the focus on %1, not on the result line")
+                     .arg(f_->focusWidget() ? f_->focusWidget()->objectName() : QStringLiteral("nothing"));
     if (broken.isEmpty() && model_.Showed()) broken = CheckAfterDisplay(focusBefore);
     pendingBreak_ = broken;
     return broken.isEmpty();
@@ -803,7 +808,7 @@ bool Soak::FocusInAnswerGroup() const {
 }
 
 // A display puts the question text in the box and the focus in the answer group while answers can still
-// be changed; after the result it leaves the focus where it was.
+// be changed; after the result it puts the focus on the question box.
 QString Soak::CheckAfterDisplay(const QWidget* focusBefore) const {
     const auto& row = testdata::Variant(model_.Variant())[size_t(model_.Current() - 1)];
     if (f_->RichEdit1->toPlainText() != FromCp1251(row.Question.bytes))
@@ -814,8 +819,8 @@ QString Soak::CheckAfterDisplay(const QWidget* focusBefore) const {
         return QStringLiteral("after showing question %1 the focus is on %2, not in the answer group")
             .arg(model_.Current())
             .arg(f_->focusWidget() ? f_->focusWidget()->objectName() : QStringLiteral("nothing"));
-    if (!model_.GroupEnabled() && f_->focusWidget() != focusBefore)
-        return QStringLiteral("showing question %1 after the result moved the focus from %2 to %3")
+    if (!model_.GroupEnabled() && f_->focusWidget() != f_->RichEdit1)
+        return QStringLiteral("showing question %1 after the result moved the focus from %2 to %3, not to the box")
             .arg(model_.Current())
             .arg(focusBefore ? focusBefore->objectName() : QStringLiteral("nothing"))
             .arg(f_->focusWidget() ? f_->focusWidget()->objectName() : QStringLiteral("nothing"));
