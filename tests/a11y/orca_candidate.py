@@ -164,14 +164,17 @@ class Candidate:
                 return option.name
         raise Broken("no option has the focus")
 
-    def step(self, keys, expected, what, heard):
-        """Presses the keys, waits until speech-dispatcher has been given the text heard, and records the
-        texts Orca must have spoken, in this order, after the keys. A text is found in an utterance; a
-        Whole text must be the utterance; a callable gives the text from the window once it is heard."""
+    def step(self, keys, expected, what, heard, pause=0.0):
+        """Presses the keys (pause seconds apart), waits until speech-dispatcher has been given the text
+        heard, and records the texts Orca must have spoken, in this order, after the keys. A text is found in
+        an utterance; a Whole text must be the utterance; a callable gives the text from the window once it
+        is heard."""
         start = self.orca.mark()
         step = [now(), expected, what]
         self.steps.append(step)
-        for key in keys:
+        for i, key in enumerate(keys):
+            if i and pause:
+                time.sleep(pause)
             subprocess.run(["xdotool", "key", key], check=True, timeout=10)
         try:
             wait_for(what, lambda: heard in self.orca.heard(start), 15)
@@ -179,12 +182,16 @@ class Candidate:
             raise Broken(f"{what}: speech-dispatcher was not given {heard!r}, only {self.orca.heard(start)!r}")
         step[1] = [text() if callable(text) else text for text in expected]
 
-    def display(self, keys, n, checked, what):
+    def display(self, keys, n, checked, what, pause=0.0):
         """A display of question n: Orca says which question it is and the whole question, then the
         focused option and whether it is checked."""
         state = Whole("selected radio button" if checked else "not selected radio button")
         self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", lambda: self.focused_option(), state],
-                  what, f"{state}\n")
+                  what, f"{state}\n", pause)
+
+    def result_shown(self):
+        return any(label.name.startswith("Результат ") and label.getState().contains(pyatspi.STATE_SHOWING)
+                   for label in self.all(pyatspi.ROLE_LABEL))
 
     def check(self):
         """What Orca spoke after each step's keys, before the next step's, from its log."""
@@ -252,8 +259,20 @@ def run(binary, work):
         question = candidate.question_text()
         candidate.step(["Tab"], ["text", question.split()[0], question], "Tab to the question box", question)
 
+        # Orca's flat review (desktop layout, NumLock off): the keypad's 9 and 3 are Page Up and Page Down,
+        # and they are Orca's, not the program's: the question stays.
+        candidate.step(["KP_Subtract"], ["Entering flat review"], "KP_Minus: flat review", "flat review")
+        candidate.step(["KP_Page_Up", "KP_Page_Down", "KP_Home"], [], "Flat review by line and character", "", 0.5)
+        time.sleep(1)
+        candidate.step(["KP_Subtract"], ["Leaving flat review"], "KP_Minus again", "Leaving flat review")
+        if candidate.question_text() != question:
+            raise Broken("the keypad's Page keys of flat review paged the test")
+
+        # Page Down at 0.3 s a press, from question 3 to 8: the last display is spoken whole.
+        candidate.display(["Next"] * 5, 8, False, "Page Down five times, 0.3 s apart", 0.3)
+
         # Every other question shown with Page Down (each display puts the focus on an option).
-        for n in range(4, 25):
+        for n in range(9, 25):
             before = candidate.question_text()
             subprocess.run(["xdotool", "key", "Next"], check=True, timeout=10)
             wait_for(f"question {n}", lambda b=before: candidate.question_text() != b, 10)
@@ -261,27 +280,46 @@ def run(binary, work):
             b.name == "Результат" and b.getState().contains(pyatspi.STATE_SENSITIVE)
             for b in candidate.all(pyatspi.ROLE_PUSH_BUTTON)), 10)
 
-        # From the options: the strip, the question box, then Результат.
+        # From the options: the strip, the question box, then Результат. The result puts the focus on the
+        # result line, which a second Space leaves as it is.
         candidate.step(["Tab", "Tab", "Tab"], ["Результат push button"], "Tab to Результат", "Результат push")
-        candidate.step(["space"], ["Очистить push button",
-                                   "Результат 0 баллов.     Ваша оценка  2  .  Время работы  "], "Space on Результат", "Время работы")
+        candidate.step(["space"], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  "], "Space on Результат",
+                       "Время работы")
+        subprocess.run(["xdotool", "key", "space", "Return", "KP_Enter", "Down"], check=True, timeout=10)
+        time.sleep(1)
+        if not candidate.result_shown():
+            raise Broken("keys pressed by habit after the result cleared it")
+        # A display after the result: which question, the question, the stored answer.
+        candidate.step(["Prior"], ["Вопрос 23 из 24", lambda: candidate.question_text(), "Ответ не выбран"],
+                       "Page Up after the result", "Ответ не выбран")
+        candidate.step(["Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
         candidate.step(["space"], ["Вариант 1 push button"], "Space on Очистить", "Вариант 1 push button")
         candidate.quit()
         first = candidate
 
-        # The time limit ends a test: the program's clocks and timers run a thousand times as fast, so
-        # its 30 minutes pass in 1.8 s.
+        # The time limit ends a test while the focus rests on Очистить: the program's clocks and timers run
+        # sixty times as fast, so its 30 minutes pass in 30 s, time to show every question and Tab there.
         start = orca.mark()
-        candidate = Candidate(orca, ["faketime", "-f", "+0 x1000", binary])
+        candidate = Candidate(orca, ["faketime", "-f", "+0 x60", binary])
         wait_for("the window read again", lambda: "push button" in orca.heard(start), 30)
-        candidate.step(["space"], ["Очистить push button", "Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:0"],
-                       "The time limit", "Время работы")
+        candidate.display(["space"], 1, False, "Space on Вариант 1, the time limit running")
+        for n in range(2, 25):
+            before = candidate.question_text()
+            subprocess.run(["xdotool", "key", "Next"], check=True, timeout=10)
+            wait_for(f"question {n}", lambda b=before: candidate.question_text() != b, 10)
+        candidate.step(["Tab", "Tab", "Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
+        candidate.step([], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:0"],
+                       "The time limit, the focus on Очистить", "Время работы")
+        subprocess.run(["xdotool", "key", "space"], check=True, timeout=10)
+        time.sleep(1)
+        if not candidate.result_shown():
+            raise Broken("Space after the time limit cleared the result")
         candidate.quit()
         orca.stop()
         everything = first.check() + candidate.check()
         if not any(re.search(r"Время работы  \d\d:\d\d:\d\d ", text) for text in everything):
             raise Broken("no elapsed time spoken")
-        for name in INTERNAL:
+        for name in INTERNAL + ["komptest"]:
             for text in everything:
                 if name in text:
                     raise Broken(f"Orca spoke the internal name {name}: {text!r}")

@@ -74,7 +74,7 @@ class Program:
         # faketime runs the program as its child.
         for app in pyatspi.Registry.getDesktop(0):
             try:
-                if app is not None and app.name == "komptest" and self.process.pid in (app.get_process_id(), self._parent_of(app.get_process_id())):
+                if app is not None and app.name == "Компьютерное тестирование" and self.process.pid in (app.get_process_id(), self._parent_of(app.get_process_id())):
                     return app
             except Exception:
                 pass
@@ -124,8 +124,12 @@ class Program:
         xdotool("click", "1")
 
     def label(self, prefix):
+        """The text of the label that starts so; the score line is read, as the result line, with the
+        elapsed time after it."""
         node = self.find(pyatspi.ROLE_LABEL, prefix=prefix)
-        return node.name if self.showing(node) else None
+        if not self.showing(node):
+            return None
+        return node.name.split(" " + TIME_PREFIX)[0] if prefix == SCORE_PREFIX else node.name
 
     def cell(self, n):
         """Cell n of the number strip: the strip is the one node whose 24 children read 1 to 24."""
