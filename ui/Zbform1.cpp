@@ -262,10 +262,10 @@ void ShowQuestion() {
     const int n = CurrentQuestion;
     const int r = n - 1;
     VisitedMarks[n] = VisitedMark;
-    // The same controls show another question: new accessible objects for the ones that take the focus
-    // below, so that a screen reader takes it as a focus anew and says the question.
-    QWidget* const focus = f.GroupBox1->Enabled() ? static_cast<QWidget*>(f.GroupBox1) : f.RichEdit1;
-    vcl::RenewForScreenReaders(focus);
+    // The same options show another question: new accessible objects for them, so that a screen reader
+    // takes the focus below as entering the group anew and says the question and the option.
+    const bool answering = f.GroupBox1->Enabled();
+    if (answering) vcl::RenewForScreenReaders(f.GroupBox1);
     f.RichEdit1->Lines->Clear();
     f.RichEdit1->Lines->Add(QuestionTexts->Strings(r));
     // A screen reader reads a text box by the line at the caret; the description gives it the whole question.
@@ -287,13 +287,17 @@ void ShowQuestion() {
     // After the check, so that the focus enters the group at the stored answer, as Tab does; a Space
     // there leaves the answer as it is. After the result it goes to the question box, whose keys change
     // nothing of the test.
-    if (f.GroupBox1->Enabled()) {
+    if (answering) {
         f.GroupBox1->SetFocus();
+        vcl::FocusForScreenReaders(f.GroupBox1);
     } else {
+        // Renewed after its text has changed: a screen reader that hears of a change of text in the object
+        // with the focus reads the line only, not the object.
         DescribeFrozenQuestion(f, n, QuestionTexts->Strings(r), given);
+        vcl::RenewForScreenReaders(f.RichEdit1);
         f.RichEdit1->SetFocus();
+        vcl::FocusForScreenReaders(f.RichEdit1);
     }
-    vcl::FocusForScreenReaders(focus);
     for (int q = 1; q <= QuestionCount; ++q)
         if (VisitedMarks[q] == UnvisitedMark) return;
     f.Button4->SetEnabled(true);

@@ -119,6 +119,10 @@ bool TPanelRow::PageKey(QKeyEvent* key) {
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     const int step = key->key() == Qt::Key_PageDown ? 1 : key->key() == Qt::Key_PageUp ? -1 : 0;
     if (step == 0 || !owner_->isVisible()) return false;
+    // With NumLock off the keypad's 9 and 3 are Page Up and Page Down, and a screen reader's review keys.
+    // Qt's bridge hands a key to the program when the reader answers late (over 100 ms), consumed or not:
+    // while a reader listens, those keys are left to it.
+    if ((key->modifiers() & Qt::KeypadModifier) && QAccessible::isActive()) return true;
     // A held key pages once.
     if (!key->isAutoRepeat()) ClickNeighbour(step);
     return true;

@@ -164,7 +164,7 @@ class Candidate:
                 return option.name
         raise Broken("no option has the focus")
 
-    def step(self, keys, expected, what, heard, pause=0.0):
+    def step(self, keys, expected, what, heard, pause=0.0, timeout=15):
         """Presses the keys (pause seconds apart), waits until speech-dispatcher has been given the text
         heard, and records the texts Orca must have spoken, in this order, after the keys. A text is found in
         an utterance; a Whole text must be the utterance; a callable gives the text from the window once it
@@ -177,7 +177,7 @@ class Candidate:
                 time.sleep(pause)
             subprocess.run(["xdotool", "key", key], check=True, timeout=10)
         try:
-            wait_for(what, lambda: heard in self.orca.heard(start), 15)
+            wait_for(what, lambda: heard in self.orca.heard(start), timeout)
         except Broken:
             raise Broken(f"{what}: speech-dispatcher was not given {heard!r}, only {self.orca.heard(start)!r}")
         step[1] = [text() if callable(text) else text for text in expected]
@@ -290,7 +290,7 @@ def run(binary, work):
         if not candidate.result_shown():
             raise Broken("keys pressed by habit after the result cleared it")
         # A display after the result: which question, the question, the stored answer.
-        candidate.step(["Prior"], ["Вопрос 23 из 24", lambda: candidate.question_text(), "Ответ не выбран"],
+        candidate.step(["Prior"], ["Вопрос 23 из 24", lambda: candidate.question_text() + " Ответ не выбран"],
                        "Page Up after the result", "Ответ не выбран")
         candidate.step(["Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
         candidate.step(["space"], ["Вариант 1 push button"], "Space on Очистить", "Вариант 1 push button")
@@ -298,9 +298,9 @@ def run(binary, work):
         first = candidate
 
         # The time limit ends a test while the focus rests on Очистить: the program's clocks and timers run
-        # sixty times as fast, so its 30 minutes pass in 30 s, time to show every question and Tab there.
+        # a hundred times as fast, so its 30 minutes pass in 18 s, time to show every question and Tab there.
         start = orca.mark()
-        candidate = Candidate(orca, ["faketime", "-f", "+0 x60", binary])
+        candidate = Candidate(orca, ["faketime", "-f", "+0 x100", binary])
         wait_for("the window read again", lambda: "push button" in orca.heard(start), 30)
         candidate.display(["space"], 1, False, "Space on Вариант 1, the time limit running")
         for n in range(2, 25):
@@ -309,7 +309,7 @@ def run(binary, work):
             wait_for(f"question {n}", lambda b=before: candidate.question_text() != b, 10)
         candidate.step(["Tab", "Tab", "Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
         candidate.step([], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:0"],
-                       "The time limit, the focus on Очистить", "Время работы")
+                       "The time limit, the focus on Очистить", "Время работы", timeout=30)
         subprocess.run(["xdotool", "key", "space"], check=True, timeout=10)
         time.sleep(1)
         if not candidate.result_shown():
@@ -347,6 +347,9 @@ def main():
             run(sys.argv[1], work)
     except Broken as broken:
         print(f"FAIL: {broken}", file=sys.stderr)
+        # Orca's own log, kept for a look at what it heard and said.
+        os.makedirs("artifacts", exist_ok=True)
+        shutil.copy(os.path.join(work, "orca.log"), os.path.join("artifacts", "orca.log"))
         return 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
