@@ -284,9 +284,10 @@ void RenewForScreenReaders(QWidget* control) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
         if (!iface) continue;
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-        // Qt 6.4.2's cache of accessible objects connects to a widget's destroyed signal each time it
-        // registers an object for it, and deleting the object leaves that connection: one more per display,
-        // megabytes over a day of tests. The new object connects again as it is made.
+        // Qt 6.4.2's cache of accessible objects connects a widget's destroyed signal to itself each time it
+        // registers an object for the widget, and deleting the object leaves that connection: one more per
+        // display, megabytes over a day of tests. The cache's connection goes (no one else's); the new
+        // object's registration makes it again.
         QObject::disconnect(widget, &QObject::destroyed, QAccessibleCache::instance(), nullptr);
     }
 }

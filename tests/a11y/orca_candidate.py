@@ -177,7 +177,8 @@ class Candidate:
                 time.sleep(pause)
             subprocess.run(["xdotool", "key", key], check=True, timeout=10)
         try:
-            wait_for(what, lambda: heard in self.orca.heard(start), timeout)
+            wait_for(what, lambda: heard.search(self.orca.heard(start)) if isinstance(heard, re.Pattern)
+                     else heard in self.orca.heard(start), timeout)
         except Broken:
             raise Broken(f"{what}: speech-dispatcher was not given {heard!r}, only {self.orca.heard(start)!r}")
         step[1] = [text() if callable(text) else text for text in expected]
@@ -187,7 +188,7 @@ class Candidate:
         focused option and whether it is checked."""
         state = Whole("selected radio button" if checked else "not selected radio button")
         self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", lambda: self.focused_option(), state],
-                  what, f"{state}\n", pause)
+                  what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*{state}\n"), pause)
 
     def result_shown(self):
         return any(label.name.startswith("Результат ") and label.getState().contains(pyatspi.STATE_SHOWING)

@@ -4,7 +4,7 @@
 """A candidate at the real komptest binary: xdotool moves the pointer and types, the accessibility tree
 (AT-SPI) tells what the window shows. Every wait polls for a condition with a deadline.
 
-    real_candidate.py time-limit|midnight|close|clock-step|kiosk|unseen-controls KOMPTEST
+    real_candidate.py time-limit|midnight|close|clock-step|kiosk|unseen-controls|out-of-range-text-requests KOMPTEST
 
 Run by x11-session.sh --a11y, which provides Xvfb, openbox and the accessibility bus (kiosk: with
 --no-wm, no window manager).
@@ -433,11 +433,66 @@ def unseen_controls(binary):
         program.kill()
 
 
+def out_of_range_text_requests(binary):
+    """Text requests a faulty or hostile client sends straight over the bus, with offsets and lengths out of
+    every range, to every object that offers text: each is answered at once, the program runs on, and the
+    question on screen is as it was."""
+    program = Program(binary, "+0 x1")
+    try:
+        program.start(1)
+        question = program.question_text()
+        huge = 2147483647
+        requests = {
+            "EditableText.CutText(1, -2)": lambda node: node.queryEditableText().cutText(1, -2),
+            "EditableText.DeleteText(-5, huge)": lambda node: node.queryEditableText().deleteText(-5, huge),
+            "EditableText.InsertText(huge, 'x', 1)": lambda node: node.queryEditableText().insertText(huge, "x", 1),
+            "EditableText.InsertText(0, 'x', huge)": lambda node: node.queryEditableText().insertText(0, "x", huge),
+            "Text.GetText(-3, huge)": lambda node: node.queryText().getText(-3, huge),
+            "Text.SetSelection(0, -1, huge)": lambda node: node.queryText().setSelection(0, -1, huge),
+            "Text.GetTextAtOffset(huge, line)": lambda node: node.queryText().getTextAtOffset(
+                huge, pyatspi.TEXT_BOUNDARY_LINE_START),
+            "Text.GetCharacterExtents(huge)": lambda node: node.queryText().getCharacterExtents(huge, 0),
+            "Text.GetOffsetAtPoint(far away)": lambda node: node.queryText().getOffsetAtPoint(huge // 2, -huge // 2, 0),
+        }
+        asked = 0
+        for node in [program.app] + program.all():
+            try:
+                node.queryText()
+            except NotImplementedError:
+                continue
+            for what, request in requests.items():
+                began = time.monotonic()
+                try:
+                    request(node)
+                except NotImplementedError:
+                    continue
+                except Exception as error:  # an error answer is as good as a harmless value
+                    if "reply" in str(error):
+                        raise Broken(f"{what} on the {node.getRoleName()} got no answer: {error}")
+                took = time.monotonic() - began
+                asked += 1
+                if took > 1.0:
+                    raise Broken(f"{what} on the {node.getRoleName()} took {took:.1f} s to answer")
+                if program.process.poll() is not None:
+                    raise Broken(f"{what} on the {node.getRoleName()} ended the program ({program.process.returncode})")
+        print(f"{asked} text requests out of range answered at once")
+        if asked < len(requests):
+            raise Broken(f"only {asked} requests reached an object with text")
+        if program.question_text() != question:
+            raise Broken(f"the question box reads {program.question_text()!r}, not {question!r}")
+        act(show_all_by_presses(program), "Press")
+        wait_for("the result", lambda: program.label(SCORE_PREFIX), 10)
+        program.end()
+    finally:
+        program.kill()
+
+
 def main():
     case, binary = sys.argv[1], sys.argv[2]
     try:
         cases = {"time-limit": time_limit, "midnight": midnight, "close": close, "clock-step": clock_step,
-                 "kiosk": kiosk, "unseen-controls": unseen_controls}
+                 "kiosk": kiosk, "unseen-controls": unseen_controls,
+                 "out-of-range-text-requests": out_of_range_text_requests}
         cases[case](binary)
     except Broken as broken:
         print(f"FAIL {case}: {broken}", file=sys.stderr)
