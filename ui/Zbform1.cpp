@@ -181,6 +181,7 @@ void TBForm1::StartVariant(void (*loadVariant)()) {
     if (!StoreIsIdle()) return;
     loadVariant();
     PrepareTestScreen();
+    vcl::ReportCoverageForScreenReaders(Panel1);
     SetVariantButtonsReachable(false);
     MarkCell(P(1), true);
     CurrentQuestion = 1;
@@ -218,6 +219,7 @@ void TBForm1::Button5Click(TObject*) {
     ResetAnswerSheet();
     for (int n = 1; n <= QuestionCount; ++n) MarkCell(P(n), false);
     Timer1->SetEnabled(false);
+    vcl::ReportCoverageForScreenReaders(Panel1);
     Button1->SetFocus();
 }
 

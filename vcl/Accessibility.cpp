@@ -14,6 +14,7 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -289,6 +290,24 @@ void RenewForScreenReaders(QWidget* control) {
         // display, megabytes over a day of tests. The cache's connection goes (no one else's); the new
         // object's registration makes it again.
         QObject::disconnect(widget, &QObject::destroyed, QAccessibleCache::instance(), nullptr);
+    }
+}
+
+void ReportCoverageForScreenReaders(QWidget* area) {
+    // The controls last reported covered.
+    static QList<QPointer<QWidget>> covered;
+    covered.removeAll(nullptr);
+    for (QWidget* widget : area->findChildren<QWidget*>()) {
+        const bool now = widget->isVisible() && !SeenByUser(widget);
+        const bool before = covered.contains(widget);
+        if (now == before) continue;
+        if (now)
+            covered.append(widget);
+        else
+            covered.removeAll(widget);
+        if (!widget->isVisible()) continue;  // hidden since: Qt has said so
+        QAccessibleEvent event(widget, now ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

@@ -9,7 +9,8 @@ Run by x11-session.sh --a11y (Xvfb, openbox, a private D-Bus with accessibility 
 gets a text-only output (its generic module appends every utterance to a file, libao's null driver stands
 in for a sound device); Orca gets settings and a home of its own in a temporary folder. Each step waits
 until speech-dispatcher has been given something to say; Orca's debug log, whose "SPEECH OUTPUT" lines come
-with a lag, is read at the end and split into steps by time stamp. Every wait polls for a condition with
+with a lag, is read at the end and split into steps by time stamp; its "BRAILLE LINE" entries (braille is
+on, with no display attached) tell what the braille line showed. Every wait polls for a condition with
 a deadline.
 """
 
@@ -31,6 +32,8 @@ from real_candidate import Broken, wait_for  # noqa: E402  (the shared waits of 
 
 # A line of Orca's log: SPEECH OUTPUT: 'text' then, for a voice of its own, voice=name, then the voice.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
+# A line of the braille display: BRAILLE LINE:  'text'.
+BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'")
 INTERNAL = ["Panel1", "Panel2", "Panel3", "Lab1", "Lab2", "Lab3", "RichEdit1", "GroupBox1", "RadioButton",
             "Button1", "Button4", "Button5", "BForm1"]
 
@@ -80,7 +83,7 @@ class Orca:
         self.spoken_file = spoken
         self.log = os.path.join(work, "orca.log")
         self.orca = subprocess.Popen(
-            ["orca", "--disable", "braille", "-u", os.path.join(work, "prefs"), "--debug-file", self.log],
+            ["orca", "--enable", "braille", "-u", os.path.join(work, "prefs"), "--debug-file", self.log],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("Orca to start", lambda: "Screen reader on" in self.heard(), 30)
 
@@ -107,6 +110,11 @@ class Orca:
                     h, m, sec = stamp.groups()
                     said.append((int(h) * 3600 + int(m) * 60 + float(sec), match.group(1)))
         return said
+
+    def braille(self):
+        """The lines Orca put on the braille display, from its debug log (no display is attached)."""
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            return [match.group(1) for line in log if (match := BRAILLE.search(line))]
 
     def stop(self):
         for process in (self.orca, self.speechd):
@@ -299,18 +307,19 @@ def run(binary, work):
         first = candidate
 
         # The time limit ends a test while the focus rests on Очистить: the program's clocks and timers run
-        # a hundred times as fast, so its 30 minutes pass in 18 s, time to show every question and Tab there.
+        # fifty times as fast, so its 30 minutes pass in 36 s, time to show every question and Tab there.
         start = orca.mark()
-        candidate = Candidate(orca, ["faketime", "-f", "+0 x100", binary])
+        candidate = Candidate(orca, ["faketime", "-f", "+0 x50", binary])
         wait_for("the window read again", lambda: "push button" in orca.heard(start), 30)
         candidate.display(["space"], 1, False, "Space on Вариант 1, the time limit running")
-        for n in range(2, 25):
-            before = candidate.question_text()
-            subprocess.run(["xdotool", "key", "Next"], check=True, timeout=10)
-            wait_for(f"question {n}", lambda b=before: candidate.question_text() != b, 10)
+        last = candidate.question_text()
+        subprocess.run(["xdotool", "key", "--delay", "50", *["Next"] * 23], check=True, timeout=30)
+        wait_for("question 24", lambda: any(
+            b.name == "Результат" and b.getState().contains(pyatspi.STATE_SENSITIVE)
+            for b in candidate.all(pyatspi.ROLE_PUSH_BUTTON)) and candidate.question_text() != last, 20)
         candidate.step(["Tab", "Tab", "Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
         candidate.step([], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:0"],
-                       "The time limit, the focus on Очистить", "Время работы", timeout=30)
+                       "The time limit, the focus on Очистить", "Время работы", timeout=60)
         subprocess.run(["xdotool", "key", "space"], check=True, timeout=10)
         time.sleep(1)
         if not candidate.result_shown():
@@ -320,8 +329,15 @@ def run(binary, work):
         everything = first.check() + candidate.check()
         if not any(re.search(r"Время работы  \d\d:\d\d:\d\d ", text) for text in everything):
             raise Broken("no elapsed time spoken")
+        # The braille line shows the result, both times, and the focused option with its state.
+        braille = orca.braille()
+        results = [line for line in braille if "Результат 0 баллов." in line and "Время работы" in line]
+        if not any("00:30:0" in line for line in results) or len(results) < 2:
+            raise Broken(f"the braille line did not show both results: {braille!r}")
+        if not any("& y Устройство для работы с текстами" in line for line in braille):
+            raise Broken(f"the braille line did not show the first option, unchecked: {braille!r}")
         for name in INTERNAL + ["komptest"]:
-            for text in everything:
+            for text in everything + braille:
                 if name in text:
                     raise Broken(f"Orca spoke the internal name {name}: {text!r}")
     finally:

@@ -851,7 +851,7 @@ QString Soak::CheckAfterDisplay(const QWidget* focusBefore) const {
             .arg(model_.Current())
             .arg(f_->focusWidget() ? f_->focusWidget()->objectName() : QStringLiteral("nothing"));
     if (!model_.GroupEnabled() && f_->focusWidget() != f_->RichEdit1)
-        return QStringLiteral("showing question %1 after the result moved the focus from %2 to %3, not to the box")
+        return QStringLiteral("showing question %1 after the result put the focus (on %2 before) on %3, not on the box")
             .arg(model_.Current())
             .arg(focusBefore ? focusBefore->objectName() : QStringLiteral("nothing"))
             .arg(f_->focusWidget() ? f_->focusWidget()->objectName() : QStringLiteral("nothing"));

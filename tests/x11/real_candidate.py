@@ -19,6 +19,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 # Finds the window of a process, and closes it, through the window manager.
 WINDOW_HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "x11-window.sh")
@@ -404,7 +405,24 @@ def unseen_controls(binary):
         wait_for("the window mapped", program.x_window, 30)
         wait_for("the variant button", lambda: program.showing(program.find(pyatspi.ROLE_PUSH_BUTTON, "Вариант 1")), 10)
         ask_everything(program.cell(5), "hidden cell 5")
+        # A client that keeps its own picture of the screen is told when the test panel covers the variant
+        # buttons, and when clearing uncovers them.
+        showing = []
+
+        def heard_showing(event):
+            try:
+                showing.append((event.source.name, event.detail1))
+            except Exception:
+                pass
+
+        pyatspi.Registry.registerEventListener(heard_showing, "object:state-changed:showing")
+
+        def told(value):
+            GLib.MainContext.default().iteration(False)
+            return all((f"Вариант {v}", value) in showing for v in (1, 2, 3))
+
         program.start(1)
+        wait_for("the covered variant buttons reported not showing", lambda: told(0), 10)
         for v in (1, 2, 3):
             ask_everything(program.find(pyatspi.ROLE_PUSH_BUTTON, f"Вариант {v}"), f"Вариант {v} under the test panel")
         if any(node.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) for node in program.all()):
@@ -418,6 +436,8 @@ def unseen_controls(binary):
         if not act(program.find(pyatspi.ROLE_PUSH_BUTTON, "Очистить"), "Press"):
             raise Broken("Очистить offers no Press after the result")
         wait_for("the choice of variant", lambda: not program.showing(program.cell(1)), 10)
+        wait_for("the uncovered variant buttons reported showing", lambda: told(1), 10)
+        pyatspi.Registry.deregisterEventListener(heard_showing, "object:state-changed:showing")
 
         # After clearing: the answer group lies hidden with the test panel.
         for k, option in enumerate(program.all(pyatspi.ROLE_RADIO_BUTTON), 1):
