@@ -26,6 +26,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
 from real_candidate import Broken, wait_for  # noqa: E402  (the shared waits of the real-window tests)
@@ -116,6 +117,12 @@ class Orca:
         with open(self.log, encoding="utf-8", errors="replace") as log:
             return [match.group(1) for line in log if (match := BRAILLE.search(line))]
 
+    def key_presses(self):
+        """The keys whose presses reached Orca (a key the program took first reaches it as a release only)."""
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            return [match.group(1) for line in log
+                    if (match := re.search(r"PROCESS ATSPI_KEY_PRESSED_EVENT: '(\S+)'", line))]
+
     def stop(self):
         for process in (self.orca, self.speechd):
             if process.poll() is None:
@@ -151,11 +158,17 @@ class Candidate:
         found = []
 
         def walk(node):
-            for child in node:
-                if child is None:
+            # A display replaces the answer group's objects: one may go while the walk passes.
+            try:
+                children = [child for child in node if child is not None]
+            except GLib.GError:
+                return
+            for child in children:
+                try:
+                    if child.getRole() == role:
+                        found.append(child)
+                except GLib.GError:
                     continue
-                if child.getRole() == role:
-                    found.append(child)
                 walk(child)
 
         walk(self.app)
@@ -165,6 +178,13 @@ class Candidate:
         box = self.all(pyatspi.ROLE_TEXT)[0]
         text = box.queryText()
         return text.getText(0, text.characterCount)
+
+    def shown_question(self):
+        """Which question is on display, as the answer group's name says ("Вопрос 3 из 24. ...")."""
+        for panel in self.all(pyatspi.ROLE_PANEL):
+            if panel.name.startswith("Вопрос "):
+                return panel.name
+        raise Broken("no answer group named by its question")
 
     def focused_option(self):
         for option in self.all(pyatspi.ROLE_RADIO_BUTTON):
@@ -269,13 +289,16 @@ def run(binary, work):
         candidate.step(["Tab"], ["text", question.split()[0], question], "Tab to the question box", question)
 
         # Orca's flat review (desktop layout, NumLock off): the keypad's 9 and 3 are Page Up and Page Down,
-        # and they are Orca's, not the program's: the question stays.
+        # and they are Orca's, not the program's: the question stays. (When Orca answers a key late, Qt hands
+        # it to the program all the same: a minus may land in the question box.)
+        shown = candidate.shown_question()
         candidate.step(["KP_Subtract"], ["Entering flat review"], "KP_Minus: flat review", "flat review")
-        candidate.step(["KP_Page_Up", "KP_Page_Down", "KP_Home"], [], "Flat review by line and character", "", 0.5)
+        candidate.step(["KP_Page_Down", "KP_Page_Down", "KP_Page_Up", "KP_Page_Down", "KP_Home"], [],
+                       "Flat review by line and character", "", 0.5)
         time.sleep(1)
         candidate.step(["KP_Subtract"], ["Leaving flat review"], "KP_Minus again", "Leaving flat review")
-        if candidate.question_text() != question:
-            raise Broken("the keypad's Page keys of flat review paged the test")
+        if candidate.shown_question() != shown:
+            raise Broken(f"the keypad's Page keys of flat review paged the test: {candidate.shown_question()!r}")
 
         # Page Down at 0.3 s a press, from question 3 to 8: the last display is spoken whole.
         candidate.display(["Next"] * 5, 8, False, "Page Down five times, 0.3 s apart", 0.3)
@@ -329,6 +352,10 @@ def run(binary, work):
         everything = first.check() + candidate.check()
         if not any(re.search(r"Время работы  \d\d:\d\d:\d\d ", text) for text in everything):
             raise Broken("no elapsed time spoken")
+        # Orca names the keypad's 3 and 9 alike ("KP_Page_Up"): four presses were sent.
+        presses = orca.key_presses()
+        if sum(key.startswith("KP_Page") for key in presses) < 4:
+            raise Broken(f"the presses of the keypad's Page keys did not all reach Orca first: {presses!r}")
         # The braille line shows the result, both times, and the focused option with its state.
         braille = orca.braille()
         results = [line for line in braille if "Результат 0 баллов." in line and "Время работы" in line]
