@@ -69,6 +69,17 @@ QString ResultForScreenReaders(const TBForm1& f) {
     return vcl::ToQString(f.Lab2->Caption()) + QStringLiteral(" ") + vcl::ToQString(f.Lab3->Caption());
 }
 
+// After the result the answer group takes no focus: a display puts it on the question box instead, which
+// a screen reader then reads as which question, the whole question and the stored answer.
+void DescribeFrozenQuestion(TBForm1& f, int n, const AnsiString& question, const AnsiString& given) {
+    QString answer = QStringLiteral("Ответ не выбран.");
+    for (int k = 1; k <= 4; ++k)
+        if (given == IntToStr(k))
+            answer = QStringLiteral("Выбран ответ: ") + vcl::ToQString(f.RadioButton(k)->Caption());
+    f.RichEdit1->setAccessibleName(QStringLiteral("Вопрос %1 из %2").arg(n).arg(QuestionCount));
+    f.RichEdit1->setAccessibleDescription(vcl::ToQString(question) + QStringLiteral(" ") + answer);
+}
+
 // The answer group is named by the question it answers: a screen reader says it as the focus enters the
 // group, which every display of a question makes it do (see ShowQuestion).
 QString QuestionForScreenReaders(int n, const AnsiString& question) {
@@ -162,6 +173,8 @@ void TBForm1::FormCreate(TObject*) {
     // Lab2 and Lab3 lie on Panel2; hidden as well, they stay hidden when a start shows Panel2.
     Lab2->Hide();
     Lab3->Hide();
+    // The result line takes the focus when the result comes (see ShowResult).
+    Lab2->setFocusPolicy(Qt::TabFocus);
     Button2->SetTop(190);
     Button3->SetTop(270);
 }
@@ -184,6 +197,7 @@ void TBForm1::StartVariant(void (*loadVariant)()) {
     if (!StoreIsIdle()) return;
     loadVariant();
     PrepareTestScreen();
+    vcl::ReportCoverageForScreenReaders(Panel1);
     SetVariantButtonsTabStops(false);
     MarkCell(P(1), true);
     CurrentQuestion = 1;
@@ -211,7 +225,7 @@ void TBForm1::Button5Click(TObject*) {
     // Back to the choice of variant: the variant buttons are Tab stops again before the test panel goes,
     // so the focus passes to the first of them.
     SetVariantButtonsTabStops(true);
-    Button5->setAccessibleDescription(QString());
+    RichEdit1->setAccessibleName(QString());
     Panel2->Hide();
     Lab2->Hide();
     Lab3->Hide();
@@ -221,6 +235,7 @@ void TBForm1::Button5Click(TObject*) {
     ResetAnswerSheet();
     for (int n = 1; n <= QuestionCount; ++n) MarkCell(P(n), false);
     Timer1->SetEnabled(false);
+    vcl::ReportCoverageForScreenReaders(Panel1);
     Button1->SetFocus();
 }
 
@@ -265,9 +280,10 @@ void ShowQuestion() {
     const int n = CurrentQuestion;
     const int r = n - 1;
     VisitedMarks[n] = VisitedMark;
-    // The same option controls show another question: new accessible objects for them, so that a screen
-    // reader takes the focus below as entering the group anew and says the question and the option.
-    vcl::RenewForScreenReaders(f.GroupBox1);
+    // The same options show another question: new accessible objects for them, so that a screen reader
+    // takes the focus below as entering the group anew and says the question and the option.
+    const bool answering = f.GroupBox1->Enabled();
+    if (answering) vcl::RenewForScreenReaders(f.GroupBox1);
     // The lines cleared and the question added, in one change of the text.
     f.RichEdit1->Lines->SetText(QuestionTexts->Strings(r));
     // A screen reader reads a text box by the line at the caret; the description gives it the whole question.
@@ -287,9 +303,19 @@ void ShowQuestion() {
         }
     }
     // After the check, so that the focus enters the group at the stored answer, as Tab does; a Space
-    // there leaves the answer as it is.
-    if (f.GroupBox1->Enabled()) f.GroupBox1->SetFocus();
-    vcl::FocusForScreenReaders(f.GroupBox1);
+    // there leaves the answer as it is. After the result it goes to the question box, whose keys change
+    // nothing of the test.
+    if (answering) {
+        f.GroupBox1->SetFocus();
+        vcl::FocusForScreenReaders(f.GroupBox1);
+    } else {
+        // Renewed after its text has changed: a screen reader that hears of a change of text in the object
+        // with the focus reads the line only, not the object.
+        DescribeFrozenQuestion(f, n, QuestionTexts->Strings(r), given);
+        vcl::RenewForScreenReaders(f.RichEdit1);
+        f.RichEdit1->SetFocus();
+        vcl::FocusForScreenReaders(f.RichEdit1);
+    }
     for (int q = 1; q <= QuestionCount; ++q)
         if (VisitedMarks[q] == UnvisitedMark) return;
     f.Button4->SetEnabled(true);
@@ -329,8 +355,10 @@ void ShowResult() {
     f.Lab3->SetCaption("Время работы  "_ansi + vcl::TimeToStr(elapsed) + " "_ansi);
     f.Lab3->Show();
     f.Timer1->SetEnabled(false);
-    // The focus goes to the clear button, the next step, which a screen reader reads with the result as its
-    // description; the focus is never left in the frozen answer group (the time limit).
-    f.Button5->setAccessibleDescription(ResultForScreenReaders(f));
-    f.Button5->SetFocus();
+    // The focus goes to the result line, read as the whole result, wherever it was: no key pressed by habit
+    // there (Space, Return, an arrow) ends or changes the test, as one on "Очистить" or in the answer group
+    // would, and a screen reader says the result as the focus arrives, or as the name changes when the
+    // focus is there already (a second result).
+    f.Lab2->setAccessibleName(ResultForScreenReaders(f));
+    f.Lab2->SetFocus();
 }

@@ -3,14 +3,22 @@
 
 #include "vcl/Accessibility.h"
 
+#include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
-#include "vcl/Forms.h"
 #include "vcl/Reach.h"
 #include "vcl/StdCtrls.h"
 
+#include <QtGui/private/qaccessiblecache_p.h>
+
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace vcl {
@@ -113,14 +121,151 @@ private:
     TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
 };
 
+// The question box's text, to an assistive technology as to the keyboard, through offsets checked here:
+// a client may send any offsets, lengths and points (Qt's own object crashes on an end before the start).
+// Nothing it asks takes longer than the text is long; a text to insert longer than a question is refused.
+class TRichEditAccessible : public QAccessibleWidget,
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface {
+public:
+    explicit TRichEditAccessible(TRichEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !Edit()->isReadOnly();
+        state.multiLine = true;
+        state.selectableText = true;
+        ReportWhatTheUserSees(state, widget());
+        return state;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return Edit()->toPlainText();
+        return QAccessibleWidget::text(t);
+    }
+
+    // Text.
+    int characterCount() const override { return Edit()->document()->characterCount() - 1; }
+    QString text(int startOffset, int endOffset) const override {
+        const auto [start, end] = Range(startOffset, endOffset);
+        return Edit()->toPlainText().mid(start, end - start);
+    }
+    int cursorPosition() const override { return Edit()->textCursor().position(); }
+    void setCursorPosition(int position) override {
+        if (!Within(position)) return;
+        QTextCursor cursor = Edit()->textCursor();
+        cursor.setPosition(position);
+        Edit()->setTextCursor(cursor);
+    }
+    int selectionCount() const override { return Edit()->textCursor().hasSelection() ? 1 : 0; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        const QTextCursor cursor = Edit()->textCursor();
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !cursor.hasSelection()) return;
+        *startOffset = cursor.selectionStart();
+        *endOffset = cursor.selectionEnd();
+    }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex != 0) return;
+        QTextCursor cursor = Edit()->textCursor();
+        cursor.clearSelection();
+        Edit()->setTextCursor(cursor);
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex != 0 || !Within(startOffset) || !Within(endOffset)) return;
+        QTextCursor cursor = Edit()->textCursor();
+        cursor.setPosition(startOffset);
+        cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
+        Edit()->setTextCursor(cursor);
+    }
+    QRect characterRect(int offset) const override {
+        if (!Within(offset)) return {};
+        QTextCursor cursor(Edit()->document());
+        cursor.setPosition(offset);
+        const QRect caret = Edit()->cursorRect(cursor);
+        const QPoint topLeft = Edit()->viewport()->mapToGlobal(caret.topLeft());
+        return {topLeft, QSize(Edit()->fontMetrics().averageCharWidth(), caret.height())};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = Edit()->viewport()->mapFromGlobal(point);
+        if (!Edit()->viewport()->rect().contains(local)) return -1;
+        return Edit()->cursorForPosition(local).position();
+    }
+    void scrollToSubstring(int startIndex, int) override {
+        if (!Within(startIndex)) return;
+        QTextCursor cursor(Edit()->document());
+        cursor.setPosition(startIndex);
+        const QRect caret = Edit()->cursorRect(cursor);
+        if (!Edit()->viewport()->rect().contains(caret))
+            Edit()->verticalScrollBar()->setValue(Edit()->verticalScrollBar()->value() + caret.top());
+    }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = Within(offset) ? offset : 0;
+        return {};
+    }
+
+    // Editable text: what the keyboard may do in the box, for offsets inside its text.
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        if (Edit()->isReadOnly() || !Within(startOffset) || !Within(endOffset) || endOffset < startOffset ||
+            text.size() > kLongestText)
+            return;
+        QTextCursor cursor(Edit()->document());
+        cursor.setPosition(startOffset);
+        cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+    }
+
+private:
+    static constexpr int kLongestText = 4096;
+    TRichEdit* Edit() const { return static_cast<TRichEdit*>(widget()); }
+    bool Within(int offset) const { return offset >= 0 && offset <= characterCount(); }
+    // A range inside the text; -1 as its end is the end of the text, and a range out of it is empty.
+    std::pair<int, int> Range(int start, int end) const {
+        const int count = characterCount();
+        if (end == -1) end = count;
+        if (start < 0 || start > count || end < start) return {0, 0};
+        return {start, std::min(end, count)};
+    }
+};
+
+// The application is named as its window is, not by its internal name.
+class TApplicationAccessible : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            for (const QWidget* window : QApplication::topLevelWidgets())
+                if (IsForm(window) && !window->windowTitle().isEmpty()) return window->windowTitle();
+        }
+        return QAccessibleApplication::text(t);
+    }
+
+    // A form: a plain top-level widget (our form class has no meta-object of its own).
+    static bool IsForm(const QObject* object) {
+        return object->isWidgetType() && static_cast<const QWidget*>(object)->isWindow() &&
+               object->metaObject() == &QWidget::staticMetaObject;
+    }
+};
+
 // Our controls have no meta-objects of their own, so Qt asks about them under their Qt base class's
 // name: tell them apart by type.
 QAccessibleInterface* Factory(const QString&, QObject* object) {
+    if (object == qApp) return new TApplicationAccessible;
     if (auto* panel = dynamic_cast<TPanel*>(object)) return new TPanelAccessible(panel);
+    if (auto* edit = dynamic_cast<TRichEdit*>(object)) return new TRichEditAccessible(edit);
     if (auto* button = dynamic_cast<TButton*>(object)) return new TButtonAccessible(button, QAccessible::Button);
     if (auto* radio = dynamic_cast<TRadioButton*>(object))
         return new TButtonAccessible(radio, QAccessible::RadioButton);
-    if (auto* form = dynamic_cast<TForm*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+    if (TApplicationAccessible::IsForm(object))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 
@@ -141,10 +286,29 @@ void RenewForScreenReaders(QWidget* control) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
         if (!iface) continue;
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-        // Qt's accessible objects connect to a widget's destroyed signal when they are made, and deleting
-        // them leaves the connections: one more per display, megabytes over a day of tests. Only they
-        // listen on these widgets' signal, and the new objects connect again.
-        QObject::disconnect(widget, &QObject::destroyed, nullptr, nullptr);
+        // Qt 6.4.2's cache of accessible objects connects a widget's destroyed signal to itself each time it
+        // registers an object for the widget, and deleting the object leaves that connection: one more per
+        // display, megabytes over a day of tests. The cache's connection goes (no one else's); the new
+        // object's registration makes it again.
+        QObject::disconnect(widget, &QObject::destroyed, QAccessibleCache::instance(), nullptr);
+    }
+}
+
+void ReportCoverageForScreenReaders(QWidget* area) {
+    // The controls last reported covered.
+    static QList<QPointer<QWidget>> covered;
+    covered.removeAll(nullptr);
+    for (QWidget* widget : area->findChildren<QWidget*>()) {
+        const bool now = widget->isVisible() && !SeenByUser(widget);
+        const bool before = covered.contains(widget);
+        if (now == before) continue;
+        if (now)
+            covered.append(widget);
+        else
+            covered.removeAll(widget);
+        if (!widget->isVisible()) continue;  // hidden since: Qt has said so
+        QAccessibleEvent event(widget, now ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

@@ -21,4 +21,8 @@ void RegisterAccessibleControls();
 void RenewForScreenReaders(QWidget* control);
 void FocusForScreenReaders(QWidget* control);
 
+// Tells assistive technology which shown controls under area have come to lie covered by another, or
+// uncovered, since it was last told (Qt tells it of controls shown and hidden, not of covering).
+void ReportCoverageForScreenReaders(QWidget* area);
+
 }  // namespace vcl

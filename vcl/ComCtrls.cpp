@@ -6,6 +6,7 @@
 #include "vcl/Classes.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -57,6 +58,14 @@ bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const { return so
 void TRichEdit::insertFromMimeData(const QMimeData* source) {
     if (!canInsertFromMimeData(source)) return;
     insertPlainText(source->text());
+}
+
+void TRichEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
+        event->ignore();
+        return;
+    }
+    TControlOf::keyPressEvent(event);
 }
 
 void TRichEditLines::Clear() { edit_->clear(); }

@@ -29,8 +29,9 @@ private:
     TRichEdit* edit_;
 };
 
-// Editable, words wrapped, a vertical scroll bar only when the text needs it; Tab moves the focus on. A
-// paste inserts plain text, and a paste of nothing (an empty clipboard or selection) inserts nothing.
+// Editable, words wrapped, a vertical scroll bar only when the text needs it; Tab moves the focus on, and
+// Page Down and Page Up are passed on to the window. A paste inserts plain text, and a paste of nothing (an
+// empty clipboard or selection) inserts nothing.
 class TRichEdit : public TControlOf<QTextEdit> {
 public:
     explicit TRichEdit(QWidget* parent);
@@ -42,6 +43,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TRichEditLines lines_{this};

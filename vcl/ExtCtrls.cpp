@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 
 namespace vcl {
 
@@ -85,12 +84,12 @@ TPanelRow::TPanelRow(QWidget* owner, std::vector<TPanel*> panels) : QObject(owne
         panel->installEventFilter(this);
     }
     if (!panels_.empty()) panels_.front()->setFocusPolicy(Qt::TabFocus);
-    // Window-wide, but only while the owner is visible.
-    for (const auto& [key, step] : {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), owner, nullptr, nullptr, Qt::WindowShortcut);
-        shortcut->setAutoRepeat(false);
-        connect(shortcut, &QShortcut::activated, this, [this, s = step] { ClickNeighbour(s); });
-    }
+    // Window-wide, but only while the owner is visible. The keys are taken as they reach the window,
+    // after the control with the focus has passed them on: a shortcut would take them before a screen
+    // reader is offered them, and the keypad's Page keys (NumLock off) are a screen reader's own.
+    window_ = owner->window();
+    owner_ = owner;
+    window_->installEventFilter(this);
 }
 
 void TPanelRow::ClickNeighbour(int step) {
@@ -121,7 +120,21 @@ void TPanelRow::MoveFocus(std::size_t index) {
     panels_[index]->setFocus(Qt::OtherFocusReason);
 }
 
+bool TPanelRow::PageKey(QKeyEvent* key) {
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const int step = key->key() == Qt::Key_PageDown ? 1 : key->key() == Qt::Key_PageUp ? -1 : 0;
+    if (step == 0 || !owner_->isVisible()) return false;
+    // With NumLock off the keypad's 9 and 3 are Page Up and Page Down, and a screen reader's review keys.
+    // Qt's bridge hands a key to the program when the reader answers late (over 100 ms), consumed or not:
+    // while a reader listens, those keys are left to it.
+    if ((key->modifiers() & Qt::KeypadModifier) && QAccessible::isActive()) return true;
+    // A held key pages once.
+    if (!key->isAutoRepeat()) ClickNeighbour(step);
+    return true;
+}
+
 bool TPanelRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) return event->type() == QEvent::KeyPress && PageKey(static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         static_cast<QWidget*>(watched)->update();
         return false;

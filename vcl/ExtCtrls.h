@@ -6,6 +6,7 @@
 
 #include "vcl/Controls.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <vector>
@@ -46,7 +47,8 @@ private:
 // last clicked (or the first) takes the focus; Left, Right, Up, Down, Home and End move the focus mark
 // along the row; Space, Return and Enter click the marked panel, exactly as the mouse does. A mouse click
 // never takes the focus. Page Down and Page Up anywhere in the window click the panel after or before the
-// one last clicked, wherever the mark stands, while the row is shown.
+// one last clicked, wherever the mark stands, while the row is shown, once a control with the focus has
+// passed them on (a screen reader is offered them first).
 class TPanelRow : public QObject {
 public:
     TPanelRow(QWidget* owner, std::vector<TPanel*> panels);
@@ -64,6 +66,9 @@ private:
     friend class TPanel;
     void MoveFocus(std::size_t index);
     void Mark(std::size_t index);
+    bool PageKey(QKeyEvent* key);
+    QWidget* owner_ = nullptr;
+    QWidget* window_ = nullptr;
     std::vector<TPanel*> panels_;
     std::size_t current_ = 0;
     std::size_t clicked_ = 0;

@@ -35,6 +35,8 @@ void TLabel::paintEvent(QPaintEvent*) {
     const QPalette readable = WithReadableText(palette(), foregroundRole(), BackgroundBehind(this));
     style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), readable,
                           isEnabled(), text(), foregroundRole());
+    // The result line takes the focus: its mark is drawn in the colour of its text.
+    if (hasFocus()) DrawFocusMark(painter, rect(), readable.color(foregroundRole()));
 }
 
 void TLabel::CaptionChanged(const QString& caption) {

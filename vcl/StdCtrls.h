@@ -14,7 +14,8 @@
 namespace vcl {
 
 // A one-line label that sizes itself to its caption. It paints no background of its own, so its
-// parent's colour shows through, and it lies beneath every windowed sibling.
+// parent's colour shows through, and it lies beneath every windowed sibling. One made focusable shows the
+// focus mark around its text; its keys do nothing.
 class TLabel : public TControlOf<QLabel> {
 public:
     explicit TLabel(QWidget* parent);

@@ -131,9 +131,13 @@ class Program:
     def focused_button(self, name):
         return self.has(button := self.button(name), pyatspi.STATE_FOCUSED) and button
 
+    def focused_label(self, prefix):
+        label = self.find(pyatspi.ROLE_LABEL, prefix=prefix)
+        return self.has(label, pyatspi.STATE_FOCUSED) and label
+
     def focused(self):
         """The role and name of the focused node, or None."""
-        for role in (pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT):
+        for role in (pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_LABEL):
             for node in self.all(role):
                 if self.has(node, pyatspi.STATE_FOCUSED):
                     return (node.getRoleName(), node.name)
@@ -147,8 +151,12 @@ class Program:
         return self.all(pyatspi.ROLE_RADIO_BUTTON)
 
     def showing_label(self, prefix):
+        """The text of the showing label whose name starts with prefix. The result line is named by the
+        whole result, the time after the score: its own text is the part before the time."""
         label = self.find(pyatspi.ROLE_LABEL, prefix=prefix)
-        return self.has(label, pyatspi.STATE_SHOWING) and label.name
+        if not self.has(label, pyatspi.STATE_SHOWING):
+            return False
+        return label.name.split(" Время работы  ")[0] if prefix == "Результат " else label.name
 
     def kill(self):
         if self.process.poll() is None:
@@ -211,7 +219,20 @@ def take_test_by_keyboard(program):
     print(f"a whole test by keyboard: {score!r} {elapsed!r}")
     if score != RESULT:
         raise Broken(f"the result reads {score!r}, not {RESULT!r}")
-    wait_for("the focus on Очистить after the result", lambda: program.focused_button("Очистить"))
+    # The result line takes the focus, where a key pressed by habit changes nothing.
+    wait_for("the focus on the result line", lambda: program.focused_label("Результат "))
+    key("space")
+    time.sleep(0.5)
+    if program.showing_label("Результат ") != score:
+        raise Broken("a Space after the result did not leave it on the screen")
+    # "Очистить" is chosen on purpose, Tab by Tab.
+    focus = program.focused()
+    for _ in range(6):
+        if program.focused_button("Очистить"):
+            break
+        key("Tab")
+        focus = wait_for("the focus moved by Tab", lambda previous=focus: (now := program.focused()) != previous and now)
+    wait_for("Очистить focused by Tab", lambda: program.focused_button("Очистить"))
     key("space")
     wait_for("Вариант 1 focused after Очистить", lambda: program.focused_button("Вариант 1"))
 

@@ -9,7 +9,8 @@ Run by x11-session.sh --a11y (Xvfb, openbox, a private D-Bus with accessibility 
 gets a text-only output (its generic module appends every utterance to a file, libao's null driver stands
 in for a sound device); Orca gets settings and a home of its own in a temporary folder. Each step waits
 until speech-dispatcher has been given something to say; Orca's debug log, whose "SPEECH OUTPUT" lines come
-with a lag, is read at the end and split into steps by time stamp. Every wait polls for a condition with
+with a lag, is read at the end and split into steps by time stamp; its "BRAILLE LINE" entries (braille is
+on, with no display attached) tell what the braille line showed. Every wait polls for a condition with
 a deadline.
 """
 
@@ -25,12 +26,15 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
 from real_candidate import Broken, wait_for  # noqa: E402  (the shared waits of the real-window tests)
 
 # A line of Orca's log: SPEECH OUTPUT: 'text' then, for a voice of its own, voice=name, then the voice.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
+# A line of the braille display: BRAILLE LINE:  'text'.
+BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'")
 INTERNAL = ["Panel1", "Panel2", "Panel3", "Lab1", "Lab2", "Lab3", "RichEdit1", "GroupBox1", "RadioButton",
             "Button1", "Button4", "Button5", "BForm1"]
 
@@ -80,7 +84,7 @@ class Orca:
         self.spoken_file = spoken
         self.log = os.path.join(work, "orca.log")
         self.orca = subprocess.Popen(
-            ["orca", "--disable", "braille", "-u", os.path.join(work, "prefs"), "--debug-file", self.log],
+            ["orca", "--enable", "braille", "-u", os.path.join(work, "prefs"), "--debug-file", self.log],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("Orca to start", lambda: "Screen reader on" in self.heard(), 30)
 
@@ -107,6 +111,17 @@ class Orca:
                     h, m, sec = stamp.groups()
                     said.append((int(h) * 3600 + int(m) * 60 + float(sec), match.group(1)))
         return said
+
+    def braille(self):
+        """The lines Orca put on the braille display, from its debug log (no display is attached)."""
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            return [match.group(1) for line in log if (match := BRAILLE.search(line))]
+
+    def key_presses(self):
+        """The keys whose presses reached Orca (a key the program took first reaches it as a release only)."""
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            return [match.group(1) for line in log
+                    if (match := re.search(r"PROCESS ATSPI_KEY_PRESSED_EVENT: '(\S+)'", line))]
 
     def stop(self):
         for process in (self.orca, self.speechd):
@@ -143,11 +158,17 @@ class Candidate:
         found = []
 
         def walk(node):
-            for child in node:
-                if child is None:
+            # A display replaces the answer group's objects: one may go while the walk passes.
+            try:
+                children = [child for child in node if child is not None]
+            except GLib.GError:
+                return
+            for child in children:
+                try:
+                    if child.getRole() == role:
+                        found.append(child)
+                except GLib.GError:
                     continue
-                if child.getRole() == role:
-                    found.append(child)
                 walk(child)
 
         walk(self.app)
@@ -158,33 +179,48 @@ class Candidate:
         text = box.queryText()
         return text.getText(0, text.characterCount)
 
+    def shown_question(self):
+        """Which question is on display, as the answer group's name says ("Вопрос 3 из 24. ...")."""
+        for panel in self.all(pyatspi.ROLE_PANEL):
+            if panel.name.startswith("Вопрос "):
+                return panel.name
+        raise Broken("no answer group named by its question")
+
     def focused_option(self):
         for option in self.all(pyatspi.ROLE_RADIO_BUTTON):
             if option.getState().contains(pyatspi.STATE_FOCUSED):
                 return option.name
         raise Broken("no option has the focus")
 
-    def step(self, keys, expected, what, heard):
-        """Presses the keys, waits until speech-dispatcher has been given the text heard, and records the
-        texts Orca must have spoken, in this order, after the keys. A text is found in an utterance; a
-        Whole text must be the utterance; a callable gives the text from the window once it is heard."""
+    def step(self, keys, expected, what, heard, pause=0.0, timeout=15):
+        """Presses the keys (pause seconds apart), waits until speech-dispatcher has been given the text
+        heard, and records the texts Orca must have spoken, in this order, after the keys. A text is found in
+        an utterance; a Whole text must be the utterance; a callable gives the text from the window once it
+        is heard."""
         start = self.orca.mark()
         step = [now(), expected, what]
         self.steps.append(step)
-        for key in keys:
+        for i, key in enumerate(keys):
+            if i and pause:
+                time.sleep(pause)
             subprocess.run(["xdotool", "key", key], check=True, timeout=10)
         try:
-            wait_for(what, lambda: heard in self.orca.heard(start), 15)
+            wait_for(what, lambda: heard.search(self.orca.heard(start)) if isinstance(heard, re.Pattern)
+                     else heard in self.orca.heard(start), timeout)
         except Broken:
             raise Broken(f"{what}: speech-dispatcher was not given {heard!r}, only {self.orca.heard(start)!r}")
         step[1] = [text() if callable(text) else text for text in expected]
 
-    def display(self, keys, n, checked, what):
+    def display(self, keys, n, checked, what, pause=0.0):
         """A display of question n: Orca says which question it is and the whole question, then the
         focused option and whether it is checked."""
         state = Whole("selected radio button" if checked else "not selected radio button")
         self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", lambda: self.focused_option(), state],
-                  what, f"{state}\n")
+                  what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*{state}\n"), pause)
+
+    def result_shown(self):
+        return any(label.name.startswith("Результат ") and label.getState().contains(pyatspi.STATE_SHOWING)
+                   for label in self.all(pyatspi.ROLE_LABEL))
 
     def check(self):
         """What Orca spoke after each step's keys, before the next step's, from its log."""
@@ -252,8 +288,23 @@ def run(binary, work):
         question = candidate.question_text()
         candidate.step(["Tab"], ["text", question.split()[0], question], "Tab to the question box", question)
 
+        # Orca's flat review (desktop layout, NumLock off): the keypad's 9 and 3 are Page Up and Page Down,
+        # and they are Orca's, not the program's: the question stays. (When Orca answers a key late, Qt hands
+        # it to the program all the same: a minus may land in the question box.)
+        shown = candidate.shown_question()
+        candidate.step(["KP_Subtract"], ["Entering flat review"], "KP_Minus: flat review", "flat review")
+        candidate.step(["KP_Page_Down", "KP_Page_Down", "KP_Page_Up", "KP_Page_Down", "KP_Home"], [],
+                       "Flat review by line and character", "", 0.5)
+        time.sleep(1)
+        candidate.step(["KP_Subtract"], ["Leaving flat review"], "KP_Minus again", "Leaving flat review")
+        if candidate.shown_question() != shown:
+            raise Broken(f"the keypad's Page keys of flat review paged the test: {candidate.shown_question()!r}")
+
+        # Page Down at 0.3 s a press, from question 3 to 8: the last display is spoken whole.
+        candidate.display(["Next"] * 5, 8, False, "Page Down five times, 0.3 s apart", 0.3)
+
         # Every other question shown with Page Down (each display puts the focus on an option).
-        for n in range(4, 25):
+        for n in range(9, 25):
             before = candidate.question_text()
             subprocess.run(["xdotool", "key", "Next"], check=True, timeout=10)
             wait_for(f"question {n}", lambda b=before: candidate.question_text() != b, 10)
@@ -261,28 +312,59 @@ def run(binary, work):
             b.name == "Результат" and b.getState().contains(pyatspi.STATE_SENSITIVE)
             for b in candidate.all(pyatspi.ROLE_PUSH_BUTTON)), 10)
 
-        # From the options: the strip, the question box, then Результат.
+        # From the options: the strip, the question box, then Результат. The result puts the focus on the
+        # result line, which a second Space leaves as it is.
         candidate.step(["Tab", "Tab", "Tab"], ["Результат push button"], "Tab to Результат", "Результат push")
-        candidate.step(["space"], ["Очистить push button",
-                                   "Результат 0 баллов.     Ваша оценка  2  .  Время работы  "], "Space on Результат", "Время работы")
+        candidate.step(["space"], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  "], "Space on Результат",
+                       "Время работы")
+        subprocess.run(["xdotool", "key", "space", "Return", "KP_Enter", "Down"], check=True, timeout=10)
+        time.sleep(1)
+        if not candidate.result_shown():
+            raise Broken("keys pressed by habit after the result cleared it")
+        # A display after the result: which question, the question, the stored answer.
+        candidate.step(["Prior"], ["Вопрос 23 из 24", lambda: candidate.question_text() + " Ответ не выбран"],
+                       "Page Up after the result", "Ответ не выбран")
+        candidate.step(["Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
         candidate.step(["space"], ["Вариант 1 push button"], "Space on Очистить", "Вариант 1 push button")
         candidate.quit()
         first = candidate
 
-        # The time limit ends a test: the program's clocks and timers run a thousand times as fast, so
-        # its 30 minutes pass in 1.8 s.
+        # The time limit ends a test while the focus rests on Очистить: the program's clocks and timers run
+        # fifty times as fast, so its 30 minutes pass in 36 s, time to show every question and Tab there.
         start = orca.mark()
-        candidate = Candidate(orca, ["faketime", "-f", "+0 x1000", binary])
+        candidate = Candidate(orca, ["faketime", "-f", "+0 x50", binary])
         wait_for("the window read again", lambda: "push button" in orca.heard(start), 30)
-        candidate.step(["space"], ["Очистить push button", "Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:0"],
-                       "The time limit", "Время работы")
+        candidate.display(["space"], 1, False, "Space on Вариант 1, the time limit running")
+        last = candidate.question_text()
+        subprocess.run(["xdotool", "key", "--delay", "50", *["Next"] * 23], check=True, timeout=30)
+        wait_for("question 24", lambda: any(
+            b.name == "Результат" and b.getState().contains(pyatspi.STATE_SENSITIVE)
+            for b in candidate.all(pyatspi.ROLE_PUSH_BUTTON)) and candidate.question_text() != last, 20)
+        candidate.step(["Tab", "Tab", "Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
+        candidate.step([], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:0"],
+                       "The time limit, the focus on Очистить", "Время работы", timeout=60)
+        subprocess.run(["xdotool", "key", "space"], check=True, timeout=10)
+        time.sleep(1)
+        if not candidate.result_shown():
+            raise Broken("Space after the time limit cleared the result")
         candidate.quit()
         orca.stop()
         everything = first.check() + candidate.check()
         if not any(re.search(r"Время работы  \d\d:\d\d:\d\d ", text) for text in everything):
             raise Broken("no elapsed time spoken")
-        for name in INTERNAL:
-            for text in everything:
+        # Orca names the keypad's 3 and 9 alike ("KP_Page_Up"): four presses were sent.
+        presses = orca.key_presses()
+        if sum(key.startswith("KP_Page") for key in presses) < 4:
+            raise Broken(f"the presses of the keypad's Page keys did not all reach Orca first: {presses!r}")
+        # The braille line shows the result, both times, and the focused option with its state.
+        braille = orca.braille()
+        results = [line for line in braille if "Результат 0 баллов." in line and "Время работы" in line]
+        if not any("00:30:0" in line for line in results) or len(results) < 2:
+            raise Broken(f"the braille line did not show both results: {braille!r}")
+        if not any("& y Устройство для работы с текстами" in line for line in braille):
+            raise Broken(f"the braille line did not show the first option, unchecked: {braille!r}")
+        for name in INTERNAL + ["komptest"]:
+            for text in everything + braille:
                 if name in text:
                     raise Broken(f"Orca spoke the internal name {name}: {text!r}")
     finally:
@@ -309,6 +391,9 @@ def main():
             run(sys.argv[1], work)
     except Broken as broken:
         print(f"FAIL: {broken}", file=sys.stderr)
+        # Orca's own log, kept for a look at what it heard and said.
+        os.makedirs("artifacts", exist_ok=True)
+        shutil.copy(os.path.join(work, "orca.log"), os.path.join("artifacts", "orca.log"))
         return 1
     finally:
         shutil.rmtree(work, ignore_errors=True)

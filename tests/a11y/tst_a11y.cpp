@@ -214,7 +214,10 @@ void TestAccessibility::resultLabelsReadOnceShown() {
     QVERIFY(score && time);
     QVERIFY(!score->state().invisible && !time->state().invisible);
     QCOMPARE(score->role(), QAccessible::StaticText);
-    QCOMPARE(score->text(QAccessible::Name), QStringLiteral("Результат 18 баллов.     Ваша оценка  4  . "));
+    // The score line is the result line: it takes the focus and reads the whole result.
+    QCOMPARE(score->text(QAccessible::Name),
+             QStringLiteral("Результат 18 баллов.     Ваша оценка  4  .  Время работы  00:12:05 "));
+    QVERIFY(score->state().focusable && score->state().focused);
     QCOMPARE(time->role(), QAccessible::StaticText);
     QCOMPARE(time->text(QAccessible::Name), QStringLiteral("Время работы  00:12:05 "));
     QVERIFY(InTree(w->GroupBox1)->state().disabled);
@@ -230,15 +233,25 @@ void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
     QCOMPARE(w->RichEdit1->textCursor().position(), 0);
     for (int n = 2; n <= QuestionCount; ++n) w.Show(n);
     QCOMPARE(w->RichEdit1->textCursor().position(), 0);
-    // The result puts the focus on Очистить, which reads the result; clearing puts it on Вариант 1.
-    TestWindow::Click(w->RadioButton(1));
+    // The application is named as its window.
+    QCOMPARE(QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name),
+             QStringLiteral("Компьютерное тестирование"));
+    // After the result a display puts the focus on the question box, which reads which question, the
+    // question and the stored answer; clearing puts it on Вариант 1.
+    TestWindow::Click(w->RadioButton(2));
     w->Button4->click();
-    QVERIFY(w->Button5->hasFocus());
-    QCOMPARE(InTree(w->Button5)->text(QAccessible::Description),
-             w->Lab2->text() + QStringLiteral(" ") + w->Lab3->text());
+    QVERIFY(w->Lab2->hasFocus());
+    w.Show(QuestionCount - 1);
+    QVERIFY(w->RichEdit1->hasFocus());
+    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Name), QStringLiteral("Вопрос 23 из 24"));
+    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description),
+             w->RichEdit1->toPlainText() + QStringLiteral(" Ответ не выбран."));
+    w.Show(QuestionCount);
+    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description),
+             w->RichEdit1->toPlainText() + QStringLiteral(" Выбран ответ: ") + w->RadioButton2->text());
     TestWindow::Click(w->Button5);
     QVERIFY(w->Button1->hasFocus());
-    QVERIFY(InTree(w->Button5)->text(QAccessible::Description).isEmpty());
+    QVERIFY(InTree(w->RichEdit1)->text(QAccessible::Name).isEmpty());
 }
 
 // A screen reader speaks a focus only when it moves to an object it has not had, so a display of

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 
 #include "support/Answers.h"
 #include "support/RunModel.h"
@@ -310,7 +311,7 @@ public:
     // Counts of the channels reached, for the summary.
     struct Reached {
         int boxKeys = 0, emptyPastes = 0, menus = 0, menuActions = 0, holds = 0, repeats = 0, drags = 0;
-        int accessible = 0, unseenAccessible = 0, unseenDirect = 0;
+        int accessible = 0, unseenAccessible = 0, unseenDirect = 0, textRequests = 0;
     };
     const Reached& Channels() const { return reached_; }
 
@@ -476,6 +477,7 @@ bool Soak::Do(Act act) {
                          act != Act::Back && act != Act::Accessible && act != Act::Clipboard;
     if (pointer && !active_) SwitchBack();
     const QWidget* focusBefore = f_->focusWidget();
+    const int resultsBefore = model_.Counts().results;
     switch (act) {
     case Act::Cell:
     case Act::Option:
@@ -529,6 +531,10 @@ bool Soak::Do(Act act) {
     repaints_.EventDone();
     if (broken.isEmpty() && !pendingBreak_.isEmpty()) broken = pendingBreak_;
     if (broken.isEmpty()) broken = CheckState();
+    // Wherever the focus was, the result puts it on the result line, where no key ends or changes the test.
+    if (broken.isEmpty() && model_.Counts().results != resultsBefore && f_->focusWidget() != f_->Lab2)
+        broken = QStringLiteral("the result left the focus on %1, not on the result line")
+                     .arg(f_->focusWidget() ? f_->focusWidget()->objectName() : QStringLiteral("nothing"));
     if (broken.isEmpty() && model_.Showed()) broken = CheckAfterDisplay(focusBefore);
     pendingBreak_ = broken;
     return broken.isEmpty();
@@ -717,6 +723,36 @@ void Soak::AskAccessibly() {
     ++reached_.accessible;
     if (!model_.Seen(spot) || (object && object->isWidgetType() && !static_cast<QWidget*>(object)->isVisible()))
         ++reached_.unseenAccessible;
+    // One request in three is a text request with arguments out of every range, as a faulty or hostile
+    // client may send them: it is answered at once and changes no text.
+    if (QAccessibleTextInterface* text = target->textInterface(); text && random_.Below(3) == 0) {
+        ++reached_.textRequests;
+        const QString before = f_->RichEdit1->toPlainText();
+        constexpr int kHuge = std::numeric_limits<int>::max();
+        int start = 0, end = 0;
+        switch (random_.Below(8)) {
+        case 0: (void)text->text(1, -2); break;
+        case 1: (void)text->text(-kHuge, kHuge); break;
+        case 2: (void)text->textAtOffset(kHuge, QAccessible::LineBoundary, &start, &end); break;
+        case 3: (void)text->characterRect(kHuge); break;
+        case 4: (void)text->offsetAtPoint(QPoint(kHuge / 2, -kHuge / 2)); break;
+        case 5: text->setSelection(0, -3, kHuge); break;
+        case 6: text->scrollToSubstring(0, kHuge); break;
+        case 7: (void)text->attributes(-1, &start, &end); break;
+        }
+        if (QAccessibleEditableTextInterface* editable = target->editableTextInterface()) {
+            editable->deleteText(1, -2);
+            editable->insertText(kHuge, QStringLiteral("x"));
+            editable->insertText(0, QString(1 << 20, u'x'));
+            editable->replaceText(-1, kHuge, QString());
+        }
+        if (f_->RichEdit1->toPlainText() != before)
+            pendingBreak_ = QStringLiteral("a text request out of range changed the question box to \"%1\"")
+                                .arg(f_->RichEdit1->toPlainText().left(80));
+        Note(QStringLiteral("accessibility: text request out of range on %1").arg(Describe(spot)));
+        model_.ForgetShowed();
+        return;
+    }
     if (actions) actions->doAction(name);
     QCoreApplication::processEvents();
     model_.Accessible(spot, request, clock_);
@@ -804,7 +840,7 @@ bool Soak::FocusInAnswerGroup() const {
 }
 
 // A display puts the question text in the box and the focus in the answer group while answers can still
-// be changed; after the result it leaves the focus where it was.
+// be changed; after the result it puts the focus on the question box.
 QString Soak::CheckAfterDisplay(const QWidget* focusBefore) const {
     const auto& row = testdata::Variant(model_.Variant())[size_t(model_.Current() - 1)];
     if (f_->RichEdit1->toPlainText() != FromCp1251(row.Question.bytes))
@@ -815,8 +851,8 @@ QString Soak::CheckAfterDisplay(const QWidget* focusBefore) const {
         return QStringLiteral("after showing question %1 the focus is on %2, not in the answer group")
             .arg(model_.Current())
             .arg(f_->focusWidget() ? f_->focusWidget()->objectName() : QStringLiteral("nothing"));
-    if (!model_.GroupEnabled() && f_->focusWidget() != focusBefore)
-        return QStringLiteral("showing question %1 after the result moved the focus from %2 to %3")
+    if (!model_.GroupEnabled() && f_->focusWidget() != f_->RichEdit1)
+        return QStringLiteral("showing question %1 after the result put the focus (on %2 before) on %3, not on the box")
             .arg(model_.Current())
             .arg(focusBefore ? focusBefore->objectName() : QStringLiteral("nothing"))
             .arg(f_->focusWidget() ? f_->focusWidget()->objectName() : QStringLiteral("nothing"));
@@ -998,10 +1034,10 @@ void TestSoak::randomCandidates() {
         "seed %llu: %d events in %lld ms; %d starts (%d refused), %d displays, %d picks, %d results "
         "(%d by the time limit, %d across midnight), %d clears; %d keys in the question box (%d pastes of "
         "nothing), %d context menus (%d actions taken), %d held keys (%d repeats), %d drags, %d accessibility "
-        "requests (%d to unseen objects), %d direct clicks on unseen controls",
+        "requests (%d to unseen objects, %d text requests out of range), %d direct clicks on unseen controls",
         seed, soak.Events(), took.elapsed(), t.starts, t.refusedStarts, t.shows, t.picks, t.results, t.timeLimits,
         t.midnightResults, t.clears, r.boxKeys, r.emptyPastes, r.menus, r.menuActions, r.holds, r.repeats, r.drags,
-        r.accessible, r.unseenAccessible, r.unseenDirect);
+        r.accessible, r.unseenAccessible, r.textRequests, r.unseenDirect);
     if (!broken.isEmpty()) QFAIL(qPrintable(broken));
 }
 

@@ -10,7 +10,9 @@
 #include "support/TimerSeam.h"
 #include "testdata/Bank.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 
 using namespace testdata;
 using vcl::AnsiString;
@@ -82,6 +84,8 @@ private slots:
     void keyboardOnlyCandidateReachesTheResult();
     void pageKeysMoveBetweenQuestions();
     void afterTheResultAnswersAreFrozen();
+    void habitualKeysKeepTheResult_data();
+    void habitualKeysKeepTheResult();
     void secondResultGivesTheSameScoreAndALaterTime();
     void timeLimitBeforeAllQuestionsWereShown();
     void clearingThenAnotherVariantStartsFresh();
@@ -350,11 +354,11 @@ void TestTestRun::afterTheResultAnswersAreFrozen() {
         for (int i = 0; i < QuestionCount; ++i) rows.push_back(GivenAnswers->Strings(i));
         return rows;
     }();
-    QWidget* const focus = QApplication::focusWidget();
+    QCOMPARE(QApplication::focusWidget(), w->Lab2);
     w.Show(5);
     QCOMPARE(CurrentQuestion, 5);
     QCOMPARE(w.CheckedOption(), AnswersScoring(1, 12)[4]);
-    QCOMPARE(QApplication::focusWidget(), focus);  // the focus does not move
+    QCOMPARE(QApplication::focusWidget(), w->RichEdit1);  // the frozen group takes no focus: the box does
     for (int k = 1; k <= 4; ++k) w.Pick(k);
     w->RadioButton2->setFocus();
     QVERIFY(!w->RadioButton2->hasFocus());  // a frozen option cannot take the focus
@@ -365,6 +369,87 @@ void TestTestRun::afterTheResultAnswersAreFrozen() {
                                 .arg(i)
                                 .arg(vcl::ToQString(before[i]), vcl::ToQString(GivenAnswers->Strings(i)))));
     QCOMPARE(w.CheckedOption(), AnswersScoring(1, 12)[4]);
+    QVERIFY(w.Messages().isEmpty());
+}
+
+// How the result comes, and where the focus was then.
+enum class ResultBy { Mouse, Space, Return, PressAction, TimeLimitInGroup, TimeLimitOnCell, TimeLimitOnClear };
+
+void TestTestRun::habitualKeysKeepTheResult_data() {
+    QTest::addColumn<ResultBy>("by");
+    QTest::addRow("mouse on Результат") << ResultBy::Mouse;
+    QTest::addRow("Space on Результат") << ResultBy::Space;
+    QTest::addRow("Return on Результат") << ResultBy::Return;
+    QTest::addRow("Press action on Результат, focus in the group") << ResultBy::PressAction;
+    QTest::addRow("time limit, focus in the group") << ResultBy::TimeLimitInGroup;
+    QTest::addRow("time limit, focus on a cell") << ResultBy::TimeLimitOnCell;
+    QTest::addRow("time limit, focus on Очистить") << ResultBy::TimeLimitOnClear;
+}
+
+// After the result, whichever way it came, the keys a candidate presses by habit (to confirm, to go on
+// picking, held or pressed again) neither clear the test nor change it: the focus is on the result line.
+void TestTestRun::habitualKeysKeepTheResult() {
+    QFETCH(ResultBy, by);
+    FixedClock clock(11, 0, 0);
+    TestWindow w;
+    w.Start(3);
+    w.AnswerAll(AnswersScoring(3, 15));
+    w.Show(4);
+    switch (by) {
+    case ResultBy::Mouse: TestWindow::Click(w->Button4); break;
+    case ResultBy::Space:
+    case ResultBy::Return:
+        w->Button4->setFocus();
+        w.KeyToFocus(by == ResultBy::Space ? Qt::Key_Space : Qt::Key_Return);
+        break;
+    case ResultBy::PressAction: {
+        QVERIFY(w->GroupBox1->isAncestorOf(QApplication::focusWidget()));
+        QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(w->Button4)->actionInterface();
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        break;
+    }
+    case ResultBy::TimeLimitInGroup:
+    case ResultBy::TimeLimitOnCell:
+    case ResultBy::TimeLimitOnClear:
+        if (by == ResultBy::TimeLimitOnCell) w.KeyToFocus(Qt::Key_Tab);
+        if (by == ResultBy::TimeLimitOnClear) w->Button5->setFocus();
+        QVERIFY(by == ResultBy::TimeLimitOnCell    ? QApplication::focusWidget() == w->P(4)
+                : by == ResultBy::TimeLimitOnClear ? QApplication::focusWidget() == w->Button5
+                                                   : w->GroupBox1->isAncestorOf(QApplication::focusWidget()));
+        clock.Advance(30 * 60);
+        FireTimer(w->Timer1);
+        break;
+    }
+    QTRY_VERIFY(w->Lab2->isVisible());
+    const QString result = Lab2(w);
+    QCOMPARE(result, QStringLiteral("Результат 15 баллов.     Ваша оценка  3  . "));
+    QCOMPARE(QApplication::focusWidget(), w->Lab2);
+    QCOMPARE(QAccessible::queryAccessibleInterface(w->Lab2)->text(QAccessible::Name),
+             result + QStringLiteral(" ") + w->Lab3->text());
+    const std::vector<AnsiString> before = [] {
+        std::vector<AnsiString> rows;
+        for (int i = 0; i < QuestionCount; ++i) rows.push_back(GivenAnswers->Strings(i));
+        return rows;
+    }();
+    for (int round = 0; round < 3; ++round) {
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left,
+                                  Qt::Key_Right, Qt::Key_Home, Qt::Key_End}) {
+            w.KeyToFocus(key);
+            w.KeyToFocus(key, Qt::KeypadModifier);
+            // A held key: its repeats.
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+        }
+    }
+    QVERIFY(w->Panel2->isVisible() && w->Lab2->isVisible() && w->Lab3->isVisible());
+    QCOMPARE(Lab2(w), result);
+    QCOMPARE(QuestionTexts->Count(), QuestionCount);
+    QCOMPARE(CurrentQuestion, 4);
+    for (int i = 0; i < QuestionCount; ++i) QVERIFY(GivenAnswers->Strings(i) == before[i]);
+    QCOMPARE(QApplication::focusWidget(), w->Lab2);
+    // Choosing Очистить on purpose still clears.
+    TestWindow::Click(w->Button5);
+    QVERIFY(!w->Panel2->isVisible());
     QVERIFY(w.Messages().isEmpty());
 }
 

@@ -4,7 +4,7 @@
 """A candidate at the real komptest binary: xdotool moves the pointer and types, the accessibility tree
 (AT-SPI) tells what the window shows. Every wait polls for a condition with a deadline.
 
-    real_candidate.py time-limit|midnight|close|clock-step|kiosk|unseen-controls KOMPTEST
+    real_candidate.py time-limit|midnight|close|clock-step|kiosk|unseen-controls|out-of-range-text-requests KOMPTEST
 
 Run by x11-session.sh --a11y, which provides Xvfb, openbox and the accessibility bus (kiosk: with
 --no-wm, no window manager).
@@ -19,6 +19,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 # Finds the window of a process, and closes it, through the window manager.
 WINDOW_HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "x11-window.sh")
@@ -74,7 +75,7 @@ class Program:
         # faketime runs the program as its child.
         for app in pyatspi.Registry.getDesktop(0):
             try:
-                if app is not None and app.name == "komptest" and self.process.pid in (app.get_process_id(), self._parent_of(app.get_process_id())):
+                if app is not None and app.name == "Компьютерное тестирование" and self.process.pid in (app.get_process_id(), self._parent_of(app.get_process_id())):
                     return app
             except Exception:
                 pass
@@ -124,8 +125,12 @@ class Program:
         xdotool("click", "1")
 
     def label(self, prefix):
+        """The text of the label that starts so; the score line is read, as the result line, with the
+        elapsed time after it."""
         node = self.find(pyatspi.ROLE_LABEL, prefix=prefix)
-        return node.name if self.showing(node) else None
+        if not self.showing(node):
+            return None
+        return node.name.split(" " + TIME_PREFIX)[0] if prefix == SCORE_PREFIX else node.name
 
     def cell(self, n):
         """Cell n of the number strip: the strip is the one node whose 24 children read 1 to 24."""
@@ -400,7 +405,24 @@ def unseen_controls(binary):
         wait_for("the window mapped", program.x_window, 30)
         wait_for("the variant button", lambda: program.showing(program.find(pyatspi.ROLE_PUSH_BUTTON, "Вариант 1")), 10)
         ask_everything(program.cell(5), "hidden cell 5")
+        # A client that keeps its own picture of the screen is told when the test panel covers the variant
+        # buttons, and when clearing uncovers them.
+        showing = []
+
+        def heard_showing(event):
+            try:
+                showing.append((event.source.name, event.detail1))
+            except Exception:
+                pass
+
+        pyatspi.Registry.registerEventListener(heard_showing, "object:state-changed:showing")
+
+        def told(value):
+            GLib.MainContext.default().iteration(False)
+            return all((f"Вариант {v}", value) in showing for v in (1, 2, 3))
+
         program.start(1)
+        wait_for("the covered variant buttons reported not showing", lambda: told(0), 10)
         for v in (1, 2, 3):
             ask_everything(program.find(pyatspi.ROLE_PUSH_BUTTON, f"Вариант {v}"), f"Вариант {v} under the test panel")
         if any(node.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) for node in program.all()):
@@ -414,6 +436,8 @@ def unseen_controls(binary):
         if not act(program.find(pyatspi.ROLE_PUSH_BUTTON, "Очистить"), "Press"):
             raise Broken("Очистить offers no Press after the result")
         wait_for("the choice of variant", lambda: not program.showing(program.cell(1)), 10)
+        wait_for("the uncovered variant buttons reported showing", lambda: told(1), 10)
+        pyatspi.Registry.deregisterEventListener(heard_showing, "object:state-changed:showing")
 
         # After clearing: the answer group lies hidden with the test panel.
         for k, option in enumerate(program.all(pyatspi.ROLE_RADIO_BUTTON), 1):
@@ -429,11 +453,68 @@ def unseen_controls(binary):
         program.kill()
 
 
+def out_of_range_text_requests(binary):
+    """Text requests a faulty or hostile client sends straight over the bus, with offsets and lengths out of
+    every range, to every object that offers text: each is answered at once, the program runs on, and the
+    question on screen is as it was."""
+    program = Program(binary, "+0 x1")
+    try:
+        program.start(1)
+        question = program.question_text()
+        huge = 2147483647
+        requests = {
+            "EditableText.CutText(1, -2)": lambda node: node.queryEditableText().cutText(1, -2),
+            "EditableText.DeleteText(-5, huge)": lambda node: node.queryEditableText().deleteText(-5, huge),
+            "EditableText.InsertText(huge, 'x', 1)": lambda node: node.queryEditableText().insertText(huge, "x", 1),
+            "Text.GetText(-3, huge)": lambda node: node.queryText().getText(-3, huge),
+            "Text.SetSelection(0, -1, huge)": lambda node: node.queryText().setSelection(0, -1, huge),
+            "Text.GetTextAtOffset(huge, line)": lambda node: node.queryText().getTextAtOffset(
+                huge, pyatspi.TEXT_BOUNDARY_LINE_START),
+            "Text.GetCharacterExtents(huge)": lambda node: node.queryText().getCharacterExtents(huge, 0),
+            "Text.GetOffsetAtPoint(far away)": lambda node: node.queryText().getOffsetAtPoint(huge // 2, -huge // 2, 0),
+            # Last: Qt's bridge sizes the text to the length given (4 GiB) before it asks the object, and frees it after.
+            "EditableText.InsertText(0, 'x', huge)": lambda node: node.queryEditableText().insertText(0, "x", huge),
+        }
+        asked = 0
+        for node in [program.app] + program.all():
+            try:
+                node.queryText()
+            except NotImplementedError:
+                continue
+            for what, request in requests.items():
+                began = time.monotonic()
+                try:
+                    request(node)
+                except NotImplementedError:
+                    continue
+                except Exception as error:  # an error answer is as good as a harmless value
+                    if "reply" in str(error):
+                        raise Broken(f"{what} on the {node.getRoleName()} got no answer: {error}")
+                took = time.monotonic() - began
+                asked += 1
+                # That allocation alone takes about a second under the address sanitizer.
+                if took > (5.0 if "huge)" in what and "InsertText" in what else 1.0):
+                    raise Broken(f"{what} on the {node.getRoleName()} took {took:.1f} s to answer")
+                if program.process.poll() is not None:
+                    raise Broken(f"{what} on the {node.getRoleName()} ended the program ({program.process.returncode})")
+        print(f"{asked} text requests out of range answered at once")
+        if asked < len(requests):
+            raise Broken(f"only {asked} requests reached an object with text")
+        if program.question_text() != question:
+            raise Broken(f"the question box reads {program.question_text()!r}, not {question!r}")
+        act(show_all_by_presses(program), "Press")
+        wait_for("the result", lambda: program.label(SCORE_PREFIX), 10)
+        program.end()
+    finally:
+        program.kill()
+
+
 def main():
     case, binary = sys.argv[1], sys.argv[2]
     try:
         cases = {"time-limit": time_limit, "midnight": midnight, "close": close, "clock-step": clock_step,
-                 "kiosk": kiosk, "unseen-controls": unseen_controls}
+                 "kiosk": kiosk, "unseen-controls": unseen_controls,
+                 "out-of-range-text-requests": out_of_range_text_requests}
         cases[case](binary)
     except Broken as broken:
         print(f"FAIL {case}: {broken}", file=sys.stderr)

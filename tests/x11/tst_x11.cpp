@@ -17,6 +17,7 @@
 #include "support/RunModel.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
+#include "support/TimerSeam.h"
 #include "testdata/Bank.h"
 
 using runmodel::Key;
@@ -108,6 +109,7 @@ private slots:
     void keyboardCandidateTakesAWholeTest();
     void pasteOfNothingInTheQuestionBox();
     void heldReturnOnClearPressesOnce();
+    void habitualKeysAfterTheResultKeepIt();
 };
 
 void TestX11::startsMaximizedWithItsCaption() {
@@ -378,6 +380,78 @@ void TestX11::heldReturnOnClearPressesOnce() {
     QCOMPARE(testdata::QuestionTexts->Count(), 0);
     QVERIFY(!w->Timer1->Running());
     for (int n = 1; n <= runmodel::kQuestions; ++n) QCOMPARE(testdata::VisitedMarks[n], testdata::UnvisitedMark);
+    QVERIFY(w.Messages().isEmpty());
+}
+
+// Counts the key presses that reach the window, and the repeats of a held key among them.
+class PressCounter : public QObject {
+public:
+    PressCounter() { qApp->installEventFilter(this); }
+    ~PressCounter() override { qApp->removeEventFilter(this); }
+    int Presses() const { return presses_; }
+    int Repeats() const { return repeats_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWindowType())
+            ++(static_cast<QKeyEvent*>(event)->isAutoRepeat() ? repeats_ : presses_);
+        return false;
+    }
+
+private:
+    int presses_ = 0;
+    int repeats_ = 0;
+};
+
+// After a result by Space on Результат, and after the time limit with the focus in the answer group, the
+// keys a candidate presses by habit (to confirm, to go on picking; again, and held) leave the result on
+// screen and the test as it was.
+void TestX11::habitualKeysAfterTheResultKeepIt() {
+    TestWindow w;
+    QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), kWait);
+    auto typeHabitualKeys = [&w] {
+        PressCounter counter;
+        const QStringList keys = {QStringLiteral("space"),    QStringLiteral("space"), QStringLiteral("Return"),
+                                  QStringLiteral("KP_Enter"), QStringLiteral("Down"),  QStringLiteral("Up"),
+                                  QStringLiteral("Right"),    QStringLiteral("space")};
+        for (const QString& key : keys) QVERIFY(Type(key));
+        QTRY_COMPARE_WITH_TIMEOUT(counter.Presses(), keys.size(), kWait);
+        QVERIFY(Xdo({QStringLiteral("keydown"), QStringLiteral("space")}));
+        QTRY_VERIFY_WITH_TIMEOUT(counter.Repeats() >= 5, kWait);
+        QVERIFY(Xdo({QStringLiteral("keyup"), QStringLiteral("space")}));
+        QVERIFY(Type(QStringLiteral("Return")));
+        QTRY_COMPARE_WITH_TIMEOUT(counter.Presses(), keys.size() + 2, kWait);
+        QVERIFY(w->Panel2->isVisible() && w->Lab2->isVisible() && w->Lab3->isVisible());
+        QCOMPARE(testdata::QuestionTexts->Count(), runmodel::kQuestions);
+        QCOMPARE(FocusName(), w->Lab2->objectName());
+    };
+
+    w.Start(1);
+    for (int n = 2; n <= runmodel::kQuestions; ++n) w.Show(n);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Button4->Enabled(), kWait);
+    w->Button4->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(FocusName(), w->Button4->objectName(), kWait);
+    QVERIFY(Type(QStringLiteral("space")));
+    QTRY_VERIFY_WITH_TIMEOUT(w->Lab2->isVisible(), kWait);
+    const QString first = w->Lab2->text();
+    typeHabitualKeys();
+    QCOMPARE(w->Lab2->text(), first);
+    if (QTest::currentTestFailed()) return;
+
+    // The next candidate: Очистить chosen with the mouse, Вариант 2, an answer picked with Space, and the
+    // time limit while the focus is still in the answer group.
+    QVERIFY(ClickAt(w->Button5, w->Button5->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Panel2->isVisible(), kWait);
+    QVERIFY(ClickAt(w->Button2, w->Button2->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->isVisible(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(FocusName(), w->RadioButton1->objectName(), kWait);
+    QVERIFY(Type(QStringLiteral("space")));
+    QTRY_COMPARE_WITH_TIMEOUT(Answer(1), QStringLiteral("1"), kWait);
+    FireTimer(w->Timer1);
+    QVERIFY(w->Lab2->isVisible());
+    typeHabitualKeys();
+    QCOMPARE(Answer(1), QStringLiteral("1"));
+    for (int n = 2; n <= runmodel::kQuestions; ++n) QCOMPARE(Answer(n), QStringLiteral("9"));
     QVERIFY(w.Messages().isEmpty());
 }
 
