@@ -79,19 +79,19 @@ def installed_command(command):
 
 class Program:
     """The program started by a command line, and its accessibility tree. The session's bus is private to
-    this run, so the one application called komptest on it is ours."""
+    this run, so the one application named as the program's window is ours."""
 
     def __init__(self, command, environment):
         self.log = tempfile.NamedTemporaryFile("w+", prefix="komptest.", suffix=".log")
         self.process = subprocess.Popen(command, env=environment, stdout=self.log, stderr=subprocess.STDOUT)
-        self.app = wait_for("komptest in the accessibility tree", self._find_app, 30)
+        self.app = wait_for("the program in the accessibility tree", self._find_app, 30)
 
     def _find_app(self):
         if self.process.poll() is not None:
             raise Broken(f"the program ended with exit code {self.process.returncode}: {self.output()}")
         for app in pyatspi.Registry.getDesktop(0):
             try:
-                if app is not None and app.name == "komptest":
+                if app is not None and app.name == TITLE:
                     return app
             except Exception:
                 pass
