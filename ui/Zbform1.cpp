@@ -6,6 +6,8 @@
 #include "testdata/Bank.h"
 #include "vcl/Accessibility.h"
 
+#include <QApplication>
+
 #include <optional>
 
 using namespace testdata;
@@ -275,6 +277,20 @@ void PrepareTestScreen() {
     }
 }
 
+namespace {
+
+// Gives the control the focus, told to a screen reader once: Qt tells of a focus that moves to another
+// control of the active window; one that stays where it was (on the same option, now a new accessible
+// object) is told here.
+template <class Control>
+void FocusOnce(Control* control) {
+    const QWidget* before = QApplication::focusWidget();
+    control->SetFocus();
+    if (QApplication::focusWidget() == before || !control->isActiveWindow()) vcl::FocusForScreenReaders(control);
+}
+
+}  // namespace
+
 void ShowQuestion() {
     TBForm1& f = *BForm1;
     const int n = CurrentQuestion;
@@ -306,15 +322,13 @@ void ShowQuestion() {
     // there leaves the answer as it is. After the result it goes to the question box, whose keys change
     // nothing of the test.
     if (answering) {
-        f.GroupBox1->SetFocus();
-        vcl::FocusForScreenReaders(f.GroupBox1);
+        FocusOnce(f.GroupBox1);
     } else {
         // Renewed after its text has changed: a screen reader that hears of a change of text in the object
         // with the focus reads the line only, not the object.
         DescribeFrozenQuestion(f, n, QuestionTexts->Strings(r), given);
         vcl::RenewForScreenReaders(f.RichEdit1);
-        f.RichEdit1->SetFocus();
-        vcl::FocusForScreenReaders(f.RichEdit1);
+        FocusOnce(f.RichEdit1);
     }
     for (int q = 1; q <= QuestionCount; ++q)
         if (VisitedMarks[q] == UnvisitedMark) return;

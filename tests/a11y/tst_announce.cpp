@@ -5,11 +5,13 @@
 // a real X display with an accessibility bus (x11-session.sh --a11y): elsewhere Qt tells nobody anything.
 
 #include "support/TestMain.h"
+#include "support/TestWindow.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/StdCtrls.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QTest>
 
 #include <functional>
@@ -28,6 +30,8 @@ private slots:
     void screenReaderHearsEachChangeOnce_data();
     void screenReaderHearsEachChangeOnce();
     void questionReplacedInOneChange();
+    void displayToldAsOneFocus_data();
+    void displayToldAsOneFocus();
 };
 
 namespace {
@@ -135,6 +139,50 @@ void TestAnnounce::questionReplacedInOneChange() {
     QCOMPARE(HeardOf(&edit, QAccessible::TextUpdated), 1);
     QCOMPARE(HeardOf(&edit, QAccessible::TextRemoved), 0);
     QCOMPARE(HeardOf(&edit, QAccessible::TextInserted), 0);
+}
+
+void TestAnnounce::displayToldAsOneFocus_data() {
+    QTest::addColumn<WindowAction>("before");
+    QTest::addColumn<WindowAction>("display");
+    QTest::addColumn<QString>("focused");
+    const WindowAction none = [](TestWindow&) {};
+    const WindowAction result = [](TestWindow& w) {
+        w.AnswerAll({});
+        TestWindow::Click(w->Button4);
+    };
+    // The focus stays on the first option, a new object for the new question: the program tells of it.
+    QTest::addRow("a cell, answering") << none << WindowAction([](TestWindow& w) { w.Show(2); }) << "RadioButton1";
+    QTest::addRow("Page Down on the option")
+        << none << WindowAction([](TestWindow& w) { w.KeyToFocus(Qt::Key_PageDown); }) << "RadioButton1";
+    // The focus moves from the result line to the question box: Qt tells of it.
+    QTest::addRow("a cell after the result") << result << WindowAction([](TestWindow& w) { w.Show(3); }) << "RichEdit1";
+    QTest::addRow("Page Down on the question box after the result") << WindowAction([result](TestWindow& w) {
+        result(w);
+        w.Show(3);
+    }) << WindowAction([](TestWindow& w) { w.KeyToFocus(Qt::Key_PageDown); })
+                                                                    << "RichEdit1";
+}
+
+void TestAnnounce::displayToldAsOneFocus() {
+    QFETCH(WindowAction, before);
+    QFETCH(WindowAction, display);
+    QFETCH(QString, focused);
+    TestWindow w;
+    w.Start(1);
+    before(w);
+    const int question = testdata::CurrentQuestion;
+    Heard().clear();
+    display(w);
+    // A key goes to the screen reader first and comes back when it has passed it on.
+    QTRY_VERIFY(testdata::CurrentQuestion != question);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    // Told once, on the control that has it: a second report of the same focus makes a reader say the
+    // question twice.
+    std::vector<QObject*> told;
+    for (const auto& [source, heard] : Heard())
+        if (heard == QAccessible::Focus) told.push_back(source);
+    QCOMPARE(told.size(), size_t(1));
+    QCOMPARE(told.front(), QApplication::focusWidget());
 }
 
 KOMPTEST_MAIN(TestAnnounce)
