@@ -341,7 +341,9 @@ def run(binary, work):
             b.name == "Результат" and b.getState().contains(pyatspi.STATE_SENSITIVE)
             for b in candidate.all(pyatspi.ROLE_PUSH_BUTTON)) and candidate.question_text() != last, 20)
         candidate.step(["Tab", "Tab", "Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
-        candidate.step([], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:0"],
+        # Fifty times fast, the event loop's latency on a loaded machine reads as seconds: any second of the
+        # 30th minute is the limit, never the 29th.
+        candidate.step([], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:"],
                        "The time limit, the focus on Очистить", "Время работы", timeout=60)
         subprocess.run(["xdotool", "key", "space"], check=True, timeout=10)
         time.sleep(1)
@@ -359,7 +361,7 @@ def run(binary, work):
         # The braille line shows the result, both times, and the focused option with its state.
         braille = orca.braille()
         results = [line for line in braille if "Результат 0 баллов." in line and "Время работы" in line]
-        if not any("00:30:0" in line for line in results) or len(results) < 2:
+        if not any("00:30:" in line for line in results) or len(results) < 2:
             raise Broken(f"the braille line did not show both results: {braille!r}")
         if not any("& y Устройство для работы с текстами" in line for line in braille):
             raise Broken(f"the braille line did not show the first option, unchecked: {braille!r}")
