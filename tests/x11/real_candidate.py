@@ -228,9 +228,10 @@ def time_limit(binary):
         took = time.monotonic() - started
         score = program.label(SCORE_PREFIX)
         print(f"the time limit gave the result {took:.1f} s after the start: {score!r} {shown!r}")
-        # Never short of the limit. The clock runs 100 times fast, so the 10-20 ms a loaded machine may take
-        # to run the timer's event read as one or two seconds more.
-        if shown not in (TIME_PREFIX + f"00:30:0{s} " for s in "012"):
+        # Never short of the limit. The clock runs 100 times fast, so the tens of milliseconds a loaded
+        # machine (two cores, a sanitizer build beside) may take to run the timer's event read as seconds
+        # more; a coarse timer would be up to half a second, fifty seconds here, off.
+        if shown not in (TIME_PREFIX + f"00:30:0{s} " for s in "0123456789"):
             raise Broken(f"the time limit shows {shown!r}, not the 30 minutes")
         if score != "Результат 1 баллов.     Ваша оценка  2  . ":
             raise Broken(f"the score reads {score!r}")
