@@ -9,6 +9,9 @@
 #include "vcl/StdCtrls.h"
 
 #include <QtGui/private/qaccessiblecache_p.h>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -21,9 +24,40 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <functional>
+
 namespace vcl {
 
 namespace {
+
+// Where what Qt tells assistive technology goes: the platform's bridge, or a test's listener.
+std::function<void(QAccessibleEvent*)>& Listener() {
+    static std::function<void(QAccessibleEvent*)> listener;
+    return listener;
+}
+
+// The controls renewed for the display on the way, which no screen reader has seen yet.
+QSet<const QObject*>& Unseen() {
+    static QSet<const QObject*> unseen;
+    return unseen;
+}
+
+// Everything Qt tells assistive technology passes here. A new name or description of an object renewed
+// for the display on the way is not sent: no reader knows the object yet, and the focus that ends the
+// display makes it ask the object for both (each such change costs a message on the accessibility bus).
+void Tell(QAccessibleEvent* event) {
+    const QAccessible::Event type = event->type();
+    if ((type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged) &&
+        Unseen().contains(event->object()))
+        return;
+    if (type == QAccessible::Focus) Unseen().clear();
+    if (Listener()) {
+        Listener()(event);
+        return;
+    }
+    if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
+        if (QPlatformAccessibility* bridge = platform->accessibility()) bridge->notifyAccessibilityUpdate(event);
+}
 
 // Controls the user cannot see (hidden, or covered whole by another) take no action.
 // What an assistive technology learns of such a control is what the user sees: nothing shown, nothing
@@ -274,15 +308,23 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 void RegisterAccessibleControls() {
     static const bool registered = [] {
         QAccessible::installFactory(Factory);
+        QAccessible::installUpdateHandler(Tell);
         return true;
     }();
     (void)registered;
 }
 
+void SetAccessibilityListener(std::function<void(QAccessibleEvent*)> listener) { Listener() = std::move(listener); }
+
 void RenewForScreenReaders(QWidget* control) {
     QList<QWidget*> widgets = control->findChildren<QWidget*>();
     widgets.prepend(control);
+    // Until the focus is told, or at the latest once the display's events have run.
+    Unseen().clear();
+    QMetaObject::invokeMethod(
+        qApp, [] { Unseen().clear(); }, Qt::QueuedConnection);
     for (QWidget* widget : widgets) {
+        Unseen().insert(widget);
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
         if (!iface) continue;
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));

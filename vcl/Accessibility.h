@@ -5,6 +5,9 @@
 // What assistive technology (a screen reader, through AT-SPI) learns of the controls beyond what Qt's own
 // widgets tell it.
 
+#include <functional>
+
+class QAccessibleEvent;
 class QWidget;
 
 namespace vcl {
@@ -20,6 +23,10 @@ void RegisterAccessibleControls();
 // the focus, where it lies inside the control, as a focus on the new object.
 void RenewForScreenReaders(QWidget* control);
 void FocusForScreenReaders(QWidget* control);
+
+// Hands everything Qt would tell assistive technology to listener instead of the platform, after the
+// layer's own filtering (tests count what a screen reader is told); an empty one restores the platform.
+void SetAccessibilityListener(std::function<void(QAccessibleEvent*)> listener);
 
 // Tells assistive technology which shown controls under area have come to lie covered by another, or
 // uncovered, since it was last told (Qt tells it of controls shown and hidden, not of covering).

@@ -6,6 +6,7 @@
 
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
+#include "vcl/Accessibility.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/StdCtrls.h"
@@ -58,11 +59,11 @@ void TestAnnounce::initTestCase() {
 
 void TestAnnounce::init() {
     Heard().clear();
-    QAccessible::installUpdateHandler(
-        [](QAccessibleEvent* event) { Heard().emplace_back(event->object(), event->type()); });
+    // What passes the layer's own filter, as the platform's bridge would get it.
+    SetAccessibilityListener([](QAccessibleEvent* event) { Heard().emplace_back(event->object(), event->type()); });
 }
 
-void TestAnnounce::cleanup() { QAccessible::installUpdateHandler(nullptr); }
+void TestAnnounce::cleanup() { SetAccessibilityListener(nullptr); }
 
 void TestAnnounce::screenReaderHearsEachChangeOnce_data() {
     QTest::addColumn<QString>("kind");
@@ -183,6 +184,15 @@ void TestAnnounce::displayToldAsOneFocus() {
         if (heard == QAccessible::Focus) told.push_back(source);
     QCOMPARE(told.size(), size_t(1));
     QCOMPARE(told.front(), QApplication::focusWidget());
+    if (!focused.startsWith(QStringLiteral("RadioButton"))) return;
+    // The answer group's objects are new for this display: their new names are not sent ahead of the
+    // focus, which makes a reader ask for them, and asked, they read the question on display.
+    QCOMPARE(HeardOf(w->GroupBox1, QAccessible::NameChanged), 0);
+    for (int k = 1; k <= 4; ++k) QCOMPARE(HeardOf(w->RadioButton(k), QAccessible::NameChanged), 0);
+    const QString group = QAccessible::queryAccessibleInterface(w->GroupBox1)->text(QAccessible::Name);
+    QVERIFY2(group.startsWith(QStringLiteral("Вопрос %1 из 24").arg(testdata::CurrentQuestion)), qPrintable(group));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w->RadioButton1)->text(QAccessible::Name),
+             vcl::ToQString(testdata::OptionTexts1->Strings(testdata::CurrentQuestion - 1)));
 }
 
 KOMPTEST_MAIN(TestAnnounce)
