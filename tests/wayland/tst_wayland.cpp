@@ -84,7 +84,10 @@ void TestWayland::looksAsAfterTheFirstActivation() {
         return !shot.isNull() && BForm1->Panel1->geometry() == BForm1->rect() && Pixels(shot, own) == 0 &&
                Pixels(shot, face) > BForm1->width() * BForm1->height() * 3 / 4;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(painted(), 10000);
+    // Once seen so, it has been so: weston's picture may catch a frame on its way (a caret blink), and the
+    // check is asked again after it first holds.
+    bool seen = false;
+    QTRY_VERIFY_WITH_TIMEOUT(seen || (seen = painted()), 10000);
     QVERIFY2(BForm1->width() > 1000, qPrintable(QString::number(BForm1->width())));
     QCOMPARE(activations, 1);
 
