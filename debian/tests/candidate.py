@@ -206,13 +206,7 @@ def take_test_by_keyboard(program):
             key("Next")
             wait_for(f"question {number + 1} after Page Down", lambda: program.question_text() != text)
     # Tab by Tab from the options, over the number strip and the question, to the now enabled Результат.
-    focus = program.focused()
-    for _ in range(4):
-        if program.focused_button("Результат"):
-            break
-        key("Tab")
-        focus = wait_for("the focus moved by Tab", lambda previous=focus: (now := program.focused()) != previous and now)
-    wait_for("Результат focused by Tab", lambda: program.focused_button("Результат"))
+    tab_to(program, "Результат", 4)
     key("space")
     score = wait_for("the result", lambda: program.showing_label("Результат "))
     elapsed = program.showing_label("Время работы")
@@ -226,15 +220,20 @@ def take_test_by_keyboard(program):
     if program.showing_label("Результат ") != score:
         raise Broken("a Space after the result did not leave it on the screen")
     # "Очистить" is chosen on purpose, Tab by Tab.
+    tab_to(program, "Очистить", 6)
+    key("space")
+    wait_for("Вариант 1 focused after Очистить", lambda: program.focused_button("Вариант 1"))
+
+
+def tab_to(program, button, presses):
+    """Presses Tab, each press waited for, until the button has the focus; at most presses times."""
     focus = program.focused()
-    for _ in range(6):
-        if program.focused_button("Очистить"):
+    for _ in range(presses):
+        if program.focused_button(button):
             break
         key("Tab")
         focus = wait_for("the focus moved by Tab", lambda previous=focus: (now := program.focused()) != previous and now)
-    wait_for("Очистить focused by Tab", lambda: program.focused_button("Очистить"))
-    key("space")
-    wait_for("Вариант 1 focused after Очистить", lambda: program.focused_button("Вариант 1"))
+    wait_for(f"{button} focused by Tab", lambda: program.focused_button(button))
 
 
 def visible_window(pid):
