@@ -25,10 +25,29 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/komptest-x11.XXXXXX")
 xvfb_pid=""
 wm_pid=""
+session_pid=""
+# The command runs in a process group of its own, with everything the session bus starts for it (the
+# accessibility bus and its registry). Whatever of it is still running once the command has ended (and
+# had a few seconds to go) is named and ended here: left alive, it would hold the test's output open and
+# CTest would wait for it until the test's timeout.
+end_session_group() {
+  [ -n "$session_pid" ] || return 0
+  local left
+  # Interrupted (a signal) while the command still runs: ask the whole group to end first.
+  kill -0 "$session_pid" 2>/dev/null && kill -TERM -- "-$session_pid" 2>/dev/null
+  for _ in $(seq 50); do
+    left=$(pgrep -a -g "$session_pid") || return 0
+    sleep 0.1
+  done
+  echo "--- still running 5 s after the command ended or was told to end, now killed:" >&2
+  echo "$left" >&2
+  kill -KILL -- "-$session_pid" 2>/dev/null
+}
 # shellcheck disable=SC2317  # run by the traps below
 cleanup() {
   local status=$?
   set +e
+  end_session_group
   for pid in $wm_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
@@ -86,9 +105,12 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 $a11y && export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # A desktop has a session bus; without one libdbus would try to autolaunch one for Qt. dbus-run-session
-# ends the bus, and the accessibility bus started on it, when the command returns.
+# ends the bus, and the accessibility bus started on it, when the command returns. setsid gives it the
+# process group of its own that end_session_group clears.
 set +e
-dbus-run-session -- "$@"
+"${orphan_guard[@]}" setsid dbus-run-session -- "$@" &
+session_pid=$!
+wait "$session_pid"
 status=$?
 set -e
 exit $status
