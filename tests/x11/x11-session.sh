@@ -106,9 +106,9 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 $a11y && export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # A desktop has a session bus; without one libdbus would try to autolaunch one for Qt. dbus-run-session
 # ends the bus, and the accessibility bus started on it, when the command returns. setsid gives it the
-# process group of its own that end_session_group clears.
+# process group of its own that end_session_group clears; the command keeps the session's input.
 set +e
-"${orphan_guard[@]}" setsid dbus-run-session -- "$@" &
+"${orphan_guard[@]}" setsid dbus-run-session -- "$@" <&0 &
 session_pid=$!
 wait "$session_pid"
 status=$?
