@@ -5,6 +5,7 @@
 
 #include "testdata/Bank.h"
 #include "vcl/Accessibility.h"
+#include "vcl/Policies.h"
 
 #include <QApplication>
 
@@ -114,6 +115,8 @@ void TBForm1::LoadStoredLayout() {
     SetBorderIcons({.SystemMenu = true, .Minimize = true, .Maximize = false});
     SetBounds(192, 119, 747, 829);
     TControlOf::SetFont(kFont11);
+    // The controls are made in the font of most of the texts the window shows.
+    SetMakingFont(kFont19);
 
     //                       parent     name       left, top, width x height  caption            font
     Panel1 = Make<TPanel>(this, "Panel1", {-8, 32, 713, 745}, "Panel1"_ansi, kFont11);

@@ -51,7 +51,9 @@ void RegisterFontSubstitutes(const QString& substitute) {
     // An installed substitute is the face the classic one resolves to; its writing systems are known from the
     // font database alone. Only for another (a missing substitute) is a font loaded to learn which face the
     // system stands in with, which costs a font engine and its fallbacks.
-    const QString face = QFontDatabase::hasFamily(substitute) ? substitute : QFontInfo(QFont(classic)).family();
+    const QString face = QFontDatabase::families().contains(substitute, Qt::CaseInsensitive)
+                             ? substitute
+                             : QFontInfo(QFont(classic)).family();
     FaceCoversCyrillic() = QFontDatabase::writingSystems(face).contains(QFontDatabase::Cyrillic);
     if (!FaceCoversCyrillic() && QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty())
         std::fputs(

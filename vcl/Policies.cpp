@@ -7,11 +7,14 @@
 #include "vcl/Graphics.h"
 #include "vcl/Reach.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QPixmapCache>
 #include <QTranslator>
+
+#include <iterator>
 
 namespace vcl {
 
@@ -31,6 +34,19 @@ void InstallApplicationPolicies() {
     RegisterAccessibleControls();
     KeepFocusOnSeenControls();
     ShowQtTextsInRussian();
+}
+
+void SetMakingFont(const TFontSpec& spec) {
+    // A text box lays out its empty document while it is made, in the application's font: with the
+    // desktop's, that loads a font engine and searches its fallback faces for a text nobody sees. With
+    // the face and size the program shows anyway, the engine is the one the first screen loads. Setting
+    // the application's font clears every class font, so the desktop's fonts of Qt's own windows are
+    // taken first and put back.
+    static const char* const kQtOwnWindows[] = {"QMenu", "QMessageBox"};
+    QFont kept[std::size(kQtOwnWindows)];
+    for (std::size_t i = 0; i < std::size(kQtOwnWindows); ++i) kept[i] = QApplication::font(kQtOwnWindows[i]);
+    QApplication::setFont(MakeFont(spec));
+    for (std::size_t i = 0; i < std::size(kQtOwnWindows); ++i) QApplication::setFont(kept[i], kQtOwnWindows[i]);
 }
 
 void AfterEventDelivered(const QEvent* event) {

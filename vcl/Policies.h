@@ -10,9 +10,16 @@ class QEvent;
 
 namespace vcl {
 
+struct TFontSpec;
+
 // The once-only settings: the font substitute, our accessible objects, the focus kept on seen controls,
 // and Qt's own texts in Russian.
 void InstallApplicationPolicies();
+
+// The font a widget has while it is being made, before the program gives it its own: the classic face
+// at the given size. Qt's own windows (a text box's context menu, a message box) keep the desktop's
+// fonts.
+void SetMakingFont(const TFontSpec& spec);
 
 // After a frame is painted, the pictures the style painted it from are dropped.
 void AfterEventDelivered(const QEvent* event);
