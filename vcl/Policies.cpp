@@ -4,6 +4,9 @@
 #include "vcl/Policies.h"
 
 #include "vcl/Accessibility.h"
+#ifdef KOMPTEST_HAVE_ATSPI
+#include "vcl/BusGate.h"
+#endif
 #include "vcl/Graphics.h"
 #include "vcl/Reach.h"
 
@@ -32,6 +35,9 @@ void ShowQtTextsInRussian() {
 void InstallApplicationPolicies() {
     RegisterFontSubstitutes();
     RegisterAccessibleControls();
+#ifdef KOMPTEST_HAVE_ATSPI
+    GuardAccessibilityBus();
+#endif
     KeepFocusOnSeenControls();
     ShowQtTextsInRussian();
 }

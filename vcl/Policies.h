@@ -12,8 +12,8 @@ namespace vcl {
 
 struct TFontSpec;
 
-// The once-only settings: the font substitute, our accessible objects, the focus kept on seen controls,
-// and Qt's own texts in Russian.
+// The once-only settings: the font substitute, our accessible objects and the gate on the accessibility
+// bus, the focus kept on seen controls, and Qt's own texts in Russian.
 void InstallApplicationPolicies();
 
 // The font a widget has while it is being made, before the program gives it its own: the classic face

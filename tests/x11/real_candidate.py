@@ -473,7 +473,11 @@ def out_of_range_text_requests(binary):
                 huge, pyatspi.TEXT_BOUNDARY_LINE_START),
             "Text.GetCharacterExtents(huge)": lambda node: node.queryText().getCharacterExtents(huge, 0),
             "Text.GetOffsetAtPoint(far away)": lambda node: node.queryText().getOffsetAtPoint(huge // 2, -huge // 2, 0),
-            # Last: Qt's bridge sizes the text to the length given (4 GiB) before it asks the object, and frees it after.
+            "Text.GetRangeExtents(0, huge)": lambda node: node.queryText().getRangeExtents(0, huge, 0),
+            "Text.GetRangeExtents(-huge, 1)": lambda node: node.queryText().getRangeExtents(-huge, 1, 0),
+            "Text.GetBoundedRanges(a huge rectangle)": lambda node: node.queryText().getBoundedRanges(
+                0, 0, huge, huge, 0, pyatspi.TEXT_CLIP_NONE, pyatspi.TEXT_CLIP_NONE),
+            # Qt's bridge would size the text to the length given (4 GiB) before it asks the object.
             "EditableText.InsertText(0, 'x', huge)": lambda node: node.queryEditableText().insertText(0, "x", huge),
         }
         asked = 0
@@ -482,6 +486,7 @@ def out_of_range_text_requests(binary):
                 node.queryText()
             except NotImplementedError:
                 continue
+            role = node.getRoleName()  # asked now: a program held by a request answers nothing after it
             for what, request in requests.items():
                 began = time.monotonic()
                 try:
@@ -490,14 +495,13 @@ def out_of_range_text_requests(binary):
                     continue
                 except Exception as error:  # an error answer is as good as a harmless value
                     if "reply" in str(error):
-                        raise Broken(f"{what} on the {node.getRoleName()} got no answer: {error}")
+                        raise Broken(f"{what} on the {role} got no answer: {error}")
                 took = time.monotonic() - began
                 asked += 1
-                # That allocation alone takes about a second under the address sanitizer.
-                if took > (5.0 if "huge)" in what and "InsertText" in what else 1.0):
-                    raise Broken(f"{what} on the {node.getRoleName()} took {took:.1f} s to answer")
+                if took > 1.0:
+                    raise Broken(f"{what} on the {role} took {took:.1f} s to answer")
                 if program.process.poll() is not None:
-                    raise Broken(f"{what} on the {node.getRoleName()} ended the program ({program.process.returncode})")
+                    raise Broken(f"{what} on the {role} ended the program ({program.process.returncode})")
         print(f"{asked} text requests out of range answered at once")
         if asked < len(requests):
             raise Broken(f"only {asked} requests reached an object with text")
