@@ -25,6 +25,8 @@ import time
 import pyatspi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
+from atspi_candidate import Broken, descendants, find, has_state, run_case, wait_for  # noqa: E402
 WINDOW_HELPER = os.path.join(HERE, "..", "..", "tests", "x11", "x11-window.sh")
 APP_ENTRY = "/usr/share/applications/org.komptest.komptest.desktop"
 SESSION_ENTRY = "/usr/share/xsessions/org.komptest.komptest.kiosk.desktop"
@@ -35,22 +37,6 @@ TOPIC = "Тема : Основные устройства и программн�
 KEYS = [4, 1, 3, 1, 2, 1, 3, 4, 2, 1, 3, 1, 4, 3, 2, 3, 4, 2, 3, 2, 3, 4, 2, 4]
 PICKS = KEYS[:20] + [key % 4 + 1 for key in KEYS[20:]]
 RESULT = "Результат 20 баллов.     Ваша оценка  4  . "
-
-
-class Broken(Exception):
-    pass
-
-
-def wait_for(what, condition, timeout=10):
-    """Polls condition until it returns something true; that value, or Broken after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Broken("gave up waiting for " + what)
-        time.sleep(0.05)
 
 
 def run(*command):
@@ -102,28 +88,12 @@ class Program:
         return self.log.read().strip()
 
     def all(self, role):
-        found = []
-
-        def walk(node):
-            for child in node:
-                if child is None:
-                    continue
-                if child.getRole() == role:
-                    found.append(child)
-                walk(child)
-
-        walk(self.app)
-        return found
+        return descendants(self.app, role)
 
     def find(self, role, name=None, prefix=None):
-        for node in self.all(role):
-            if (name is None or node.name == name) and (prefix is None or node.name.startswith(prefix)):
-                return node
-        return None
+        return find(self.app, role, name, prefix)
 
-    @staticmethod
-    def has(node, state):
-        return node is not None and node.getState().contains(state)
+    has = staticmethod(has_state)
 
     def button(self, name):
         return self.find(pyatspi.ROLE_PUSH_BUTTON, name)
@@ -305,13 +275,7 @@ def kiosk():
 
 def main():
     case = sys.argv[1]
-    try:
-        {"desktop": desktop, "kiosk": kiosk}[case]()
-    except Broken as broken:
-        print(f"FAIL {case}: {broken}", file=sys.stderr)
-        return 1
-    print(f"PASS {case}")
-    return 0
+    return run_case(case, {"desktop": desktop, "kiosk": kiosk}[case])
 
 
 if __name__ == "__main__":

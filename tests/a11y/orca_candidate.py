@@ -26,10 +26,9 @@ import tempfile
 import time
 
 import pyatspi
-from gi.repository import GLib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
-from real_candidate import Broken, wait_for  # noqa: E402  (the shared waits of the real-window tests)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_candidate import Broken, descendants, parent_of, wait_for  # noqa: E402
 
 # A line of Orca's log: SPEECH OUTPUT: 'text' then, for a voice of its own, voice=name, then the voice.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
@@ -155,24 +154,7 @@ class Candidate:
         return None
 
     def all(self, role):
-        found = []
-
-        def walk(node):
-            # A display replaces the answer group's objects: one may go while the walk passes.
-            try:
-                children = [child for child in node if child is not None]
-            except GLib.GError:
-                return
-            for child in children:
-                try:
-                    if child.getRole() == role:
-                        found.append(child)
-                except GLib.GError:
-                    continue
-                walk(child)
-
-        walk(self.app)
-        return found
+        return descendants(self.app, role)
 
     def question_text(self):
         box = self.all(pyatspi.ROLE_TEXT)[0]
@@ -249,14 +231,6 @@ class Candidate:
                         pass
             self.process.terminate()
             self.process.wait(10)
-
-
-def parent_of(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return int(stat.read().rsplit(")", 1)[1].split()[1])
-    except (OSError, ValueError, IndexError):
-        return None
 
 
 def now():

@@ -15,22 +15,10 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 
-class Broken(Exception):
-    pass
-
-
-def wait_for(what, condition, timeout=10):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Broken("gave up waiting for " + what)
-        time.sleep(0.05)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_candidate import Broken, wait_for  # noqa: E402
 
 
 def tool(*args, env):

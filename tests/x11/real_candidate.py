@@ -21,27 +21,14 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_candidate import Broken, descendants, find, has_state, parent_of, run_case, wait_for  # noqa: E402
+
 # Finds the window of a process, and closes it, through the window manager.
 WINDOW_HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "x11-window.sh")
 
 SCORE_PREFIX = "Результат "
 TIME_PREFIX = "Время работы  "
-
-
-class Broken(Exception):
-    pass
-
-
-def wait_for(what, condition, timeout):
-    """Polls condition until it returns something true; that value, or Broken after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Broken("gave up waiting for " + what)
-        time.sleep(0.05)
 
 
 def xdotool(*args):
@@ -75,44 +62,25 @@ class Program:
         # faketime runs the program as its child.
         for app in pyatspi.Registry.getDesktop(0):
             try:
-                if app is not None and app.name == "Компьютерное тестирование" and self.process.pid in (app.get_process_id(), self._parent_of(app.get_process_id())):
+                if app is not None and app.name == "Компьютерное тестирование" and self.process.pid in (app.get_process_id(), parent_of(app.get_process_id())):
                     return app
             except Exception:
                 pass
         return None
 
-    @staticmethod
-    def _parent_of(pid):
-        with open(f"/proc/{pid}/stat") as stat:
-            return int(stat.read().rsplit(")", 1)[1].split()[1])
-
     def all(self, role=None):
-        found = []
-
-        def walk(node):
-            for child in node:
-                if child is None:
-                    continue
-                if role is None or child.getRole() == role:
-                    found.append(child)
-                walk(child)
-
-        walk(self.app)
-        return found
+        return descendants(self.app, role)
 
     def find(self, role, name=None, prefix=None):
-        for node in self.all(role):
-            if (name is None or node.name == name) and (prefix is None or node.name.startswith(prefix)):
-                return node
-        return None
+        return find(self.app, role, name, prefix)
 
     @staticmethod
     def showing(node):
-        return node is not None and node.getState().contains(pyatspi.STATE_SHOWING)
+        return has_state(node, pyatspi.STATE_SHOWING)
 
     @staticmethod
     def sensitive(node):
-        return node is not None and node.getState().contains(pyatspi.STATE_SENSITIVE)
+        return has_state(node, pyatspi.STATE_SENSITIVE)
 
     def click(self, node, dx=None, dy=None):
         """Moves the real pointer onto the node (its middle, or an offset into it) and clicks."""
@@ -516,16 +484,10 @@ def out_of_range_text_requests(binary):
 
 def main():
     case, binary = sys.argv[1], sys.argv[2]
-    try:
-        cases = {"time-limit": time_limit, "midnight": midnight, "close": close, "clock-step": clock_step,
-                 "kiosk": kiosk, "unseen-controls": unseen_controls,
-                 "out-of-range-text-requests": out_of_range_text_requests}
-        cases[case](binary)
-    except Broken as broken:
-        print(f"FAIL {case}: {broken}", file=sys.stderr)
-        return 1
-    print(f"PASS {case}")
-    return 0
+    cases = {"time-limit": time_limit, "midnight": midnight, "close": close, "clock-step": clock_step,
+             "kiosk": kiosk, "unseen-controls": unseen_controls,
+             "out-of-range-text-requests": out_of_range_text_requests}
+    return run_case(case, cases[case], binary)
 
 
 if __name__ == "__main__":

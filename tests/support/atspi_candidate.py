@@ -1,0 +1,79 @@
+# SPDX-FileCopyrightText: 2026 The komptest developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What the scripted candidates at the real program share (tests/x11, tests/a11y, debian/tests): a wait
+for a condition with a deadline, and the walk of the program's accessibility tree (pyatspi)."""
+
+import sys
+import time
+
+from gi.repository import GLib
+
+
+class Broken(Exception):
+    """A check failed; the text says what was seen."""
+
+
+def wait_for(what, condition, timeout=10):
+    """Polls condition until it returns something true; that value, or Broken after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Broken("gave up waiting for " + what)
+        time.sleep(0.05)
+
+
+def parent_of(pid):
+    """The parent process of pid (faketime runs the program as its child), or None."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def descendants(node, role=None):
+    """Every object below node, or every one of role, in tree order. A display replaces the answer group's
+    objects: one that goes while the walk passes is left out."""
+    found = []
+
+    def walk(parent):
+        try:
+            children = [child for child in parent if child is not None]
+        except GLib.GError:
+            return
+        for child in children:
+            try:
+                if role is None or child.getRole() == role:
+                    found.append(child)
+            except GLib.GError:
+                continue
+            walk(child)
+
+    walk(node)
+    return found
+
+
+def find(node, role, name=None, prefix=None):
+    """The first object of role below node with that name, or whose name starts with prefix; None if none."""
+    for child in descendants(node, role):
+        if (name is None or child.name == name) and (prefix is None or child.name.startswith(prefix)):
+            return child
+    return None
+
+
+def has_state(node, state):
+    return node is not None and node.getState().contains(state)
+
+
+def run_case(case, check, *arguments):
+    """Runs one case: PASS with its name, or FAIL with what was seen; the exit code for the test."""
+    try:
+        check(*arguments)
+    except Broken as broken:
+        print(f"FAIL {case}: {broken}", file=sys.stderr)
+        return 1
+    print(f"PASS {case}")
+    return 0
