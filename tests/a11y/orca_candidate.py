@@ -17,6 +17,7 @@ a deadline.
 import os
 import datetime
 import fcntl
+import json
 import re
 import shutil
 import signal
@@ -57,6 +58,12 @@ class Orca:
         conf = os.path.join(work, "speechd")
         os.makedirs(os.path.join(conf, "modules"))
         os.makedirs(os.path.join(work, "prefs"))
+        # Orca as a candidate who wants each option's place in its group sets it up ("Speak object
+        # position"); everything else is Orca's default.
+        with open(os.path.join(work, "prefs", "user-settings.conf"), "w") as settings:
+            json.dump({"general": {"enablePositionSpeaking": True}, "pronunciations": {}, "keybindings": {},
+                       "profiles": {"default": {"profile": ["Default", "default"], "enablePositionSpeaking": True}}},
+                      settings)
         os.makedirs(os.path.join(work, "speechd-log"))
         os.makedirs(home)
         with open(os.path.join(home, ".libao"), "w") as libao:
@@ -169,9 +176,13 @@ class Candidate:
         raise Broken("no answer group named by its question")
 
     def focused_option(self):
-        for option in self.all(pyatspi.ROLE_RADIO_BUTTON):
+        return self.all(pyatspi.ROLE_RADIO_BUTTON)[self.focused_position() - 1].name
+
+    def focused_position(self):
+        """The focused option's place among the four, from 1."""
+        for place, option in enumerate(self.all(pyatspi.ROLE_RADIO_BUTTON), 1):
             if option.getState().contains(pyatspi.STATE_FOCUSED):
-                return option.name
+                return place
         raise Broken("no option has the focus")
 
     def step(self, keys, expected, what, heard, pause=0.0, timeout=15):
@@ -195,10 +206,12 @@ class Candidate:
 
     def display(self, keys, n, checked, what, pause=0.0):
         """A display of question n: Orca says which question it is and the whole question, then the
-        focused option and whether it is checked."""
+        focused option, whether it is checked and its place among the four (Orca's own words are English
+        here, the test's locale being C)."""
         state = Whole("selected radio button" if checked else "not selected radio button")
-        self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", lambda: self.focused_option(), state],
-                  what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*{state}\n"), pause)
+        self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", lambda: self.focused_option(), state,
+                         lambda: Whole(f"{self.focused_position()} of 4")],
+                  what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*{state}\n(.*\n)*\\d of 4"), pause)
 
     def result_shown(self):
         return any(label.name.startswith("Результат ") and label.getState().contains(pyatspi.STATE_SHOWING)
