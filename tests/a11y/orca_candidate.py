@@ -290,8 +290,20 @@ def run(binary, work):
         # Page Down at 0.3 s a press, from question 3 to 8: the last display is spoken whole.
         candidate.display(["Next"] * 5, 8, False, "Page Down five times, 0.3 s apart", 0.3)
 
+        # Page Down at a blind candidate's pace, a press every 0.9 s from question 8 to 17: every display is
+        # spoken, none silenced by the next.
+        start = orca.mark()
+        for n in range(9, 18):
+            subprocess.run(["xdotool", "key", "Next"], check=True, timeout=10)
+            time.sleep(0.9)
+        wait_for("question 17 spoken", lambda: "Вопрос 17 из 24." in orca.heard(start), 15)
+        heard = orca.heard(start)
+        silent = [n for n in range(9, 18) if f"Вопрос {n} из 24." not in heard]
+        if silent:
+            raise Broken(f"Page Down every 0.9 s: no speech for questions {silent}: {heard!r}")
+
         # Every other question shown with Page Down (each display puts the focus on an option).
-        for n in range(9, 25):
+        for n in range(18, 25):
             before = candidate.question_text()
             subprocess.run(["xdotool", "key", "Next"], check=True, timeout=10)
             wait_for(f"question {n}", lambda b=before: candidate.question_text() != b, 10)
