@@ -56,6 +56,13 @@ bool ClickAt(const QWidget* widget, QPoint local) {
 // Types one key (xdotool's key names) into whatever window has the keyboard.
 bool Type(const QString& key) { return Xdo({QStringLiteral("key"), key}); }
 
+// Whether the X server sends the keyboard to window now: Qt can take a window as active a moment before
+// the window manager has handed the X input focus over, and a key pressed in that moment goes elsewhere.
+bool HasXInputFocus(const QWidget* window) {
+    const std::optional<QByteArray> focus = Tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    return focus && focus->trimmed().toULongLong() == window->winId();
+}
+
 // A window property as xprop prints it, without the name in front.
 QString Property(WId window, const char* name) {
     const auto out = Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
@@ -240,6 +247,7 @@ void TestX11::keyboardCandidateTakesAWholeTest() {
 
     // The focus starts on the first variant button; Tab twice reaches the third.
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button1), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(HasXInputFocus(w.Form()), kWait);
     QVERIFY(Type(QStringLiteral("Tab")));
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button2), kWait);
     QVERIFY(Type(QStringLiteral("Tab")));
@@ -360,11 +368,12 @@ void TestX11::heldReturnOnClearPressesOnce() {
     w.Start(2);
     for (int n = 2; n <= runmodel::kQuestions; ++n) w.Show(n);
     QTRY_VERIFY_WITH_TIMEOUT(w->Button5->Enabled(), kWait);
+    // The X server sends the press to the window with the input focus: a press sent before the window
+    // manager has handed it over is lost, and only the repeats would arrive. The window active first, so
+    // that its activation cannot move the focus after it is set.
+    QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow() && HasXInputFocus(w.Form()), kWait);
     w->Button5->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w->Button5), kWait);
-    // The X server sends the press to the window with the input focus: a press sent before the window
-    // manager has handed it over is lost, and only the repeats would arrive.
-    QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), kWait);
 
     RepeatCounter counter(Qt::Key_Return);
     QVERIFY(Xdo({QStringLiteral("keydown"), QStringLiteral("Return")}));
@@ -408,7 +417,7 @@ private:
 // screen and the test as it was.
 void TestX11::habitualKeysAfterTheResultKeepIt() {
     TestWindow w;
-    QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow() && HasXInputFocus(w.Form()), kWait);
     auto typeHabitualKeys = [&w] {
         PressCounter counter;
         const QStringList keys = {QStringLiteral("space"),    QStringLiteral("space"), QStringLiteral("Return"),
