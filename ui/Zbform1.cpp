@@ -79,8 +79,8 @@ void DescribeFrozenQuestion(TBForm1& f, int n, const AnsiString& question, const
     for (int k = 1; k <= 4; ++k)
         if (given == IntToStr(k))
             answer = QStringLiteral("Выбран ответ: ") + vcl::ToQString(f.RadioButton(k)->Caption());
-    f.RichEdit1->setAccessibleName(QStringLiteral("Вопрос %1 из %2").arg(n).arg(QuestionCount));
-    f.RichEdit1->setAccessibleDescription(vcl::ToQString(question) + QStringLiteral(" ") + answer);
+    SetAccessibleName(f.RichEdit1, QStringLiteral("Вопрос %1 из %2").arg(n).arg(QuestionCount));
+    SetAccessibleDescription(f.RichEdit1, vcl::ToQString(question) + QStringLiteral(" ") + answer);
 }
 
 // The answer group is named by the question it answers: a screen reader says it as the focus enters the
@@ -230,7 +230,7 @@ void TBForm1::Button5Click(TObject*) {
     // Back to the choice of variant: the variant buttons are Tab stops again before the test panel goes,
     // so the focus passes to the first of them.
     SetVariantButtonsTabStops(true);
-    RichEdit1->setAccessibleName(QString());
+    SetAccessibleName(RichEdit1, QString());
     Panel2->Hide();
     Lab2->Hide();
     Lab3->Hide();
@@ -328,9 +328,10 @@ void ShowQuestion() {
         FocusOnce(f.GroupBox1);
     } else {
         // Renewed after its text has changed: a screen reader that hears of a change of text in the object
-        // with the focus reads the line only, not the object.
-        DescribeFrozenQuestion(f, n, QuestionTexts->Strings(r), given);
+        // with the focus reads the line only, not the object. Described once renewed, so that the new name
+        // and description wait for the focus, which makes a reader ask for them.
         vcl::RenewForScreenReaders(f.RichEdit1);
+        DescribeFrozenQuestion(f, n, QuestionTexts->Strings(r), given);
         FocusOnce(f.RichEdit1);
     }
     for (int q = 1; q <= QuestionCount; ++q)

@@ -17,7 +17,8 @@
 #include <QPixmapCache>
 #include <QTranslator>
 
-#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace vcl {
 
@@ -48,11 +49,10 @@ void SetMakingFont(const TFontSpec& spec) {
     // the face and size the program shows anyway, the engine is the one the first screen loads. Setting
     // the application's font clears every class font, so the desktop's fonts of Qt's own windows are
     // taken first and put back.
-    static const char* const kQtOwnWindows[] = {"QMenu", "QMessageBox"};
-    QFont kept[std::size(kQtOwnWindows)];
-    for (std::size_t i = 0; i < std::size(kQtOwnWindows); ++i) kept[i] = QApplication::font(kQtOwnWindows[i]);
+    std::vector<std::pair<const char*, QFont>> kept;
+    for (const char* window : {"QMenu", "QMessageBox"}) kept.emplace_back(window, QApplication::font(window));
     QApplication::setFont(MakeFont(spec));
-    for (std::size_t i = 0; i < std::size(kQtOwnWindows); ++i) QApplication::setFont(kept[i], kQtOwnWindows[i]);
+    for (const auto& [window, font] : kept) QApplication::setFont(font, window);
 }
 
 void AfterEventDelivered(const QEvent* event) {
