@@ -156,8 +156,10 @@ private:
 };
 
 // The question box's text, to an assistive technology as to the keyboard, through offsets checked here:
-// a client may send any offsets, lengths and points (Qt's own object crashes on an end before the start).
-// Nothing it asks takes longer than the text is long; a text to insert longer than a question is refused.
+// a client may send any offsets, lengths and points. Workaround for Qt 6.4.2 (Debian 12): its own object
+// for a QTextEdit crashes on an end before the start (CutText(1, -2)) and takes seconds on a huge
+// InsertText. Nothing asked here takes longer than the text is long; a text to insert longer than a
+// question is refused.
 class TRichEditAccessible : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {

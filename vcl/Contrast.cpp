@@ -3,8 +3,6 @@
 
 #include "vcl/Contrast.h"
 
-#include "vcl/ExtCtrls.h"
-
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -50,7 +48,7 @@ QColor ReadableOn(const QColor& text, const QColor& background) {
 
 QColor BackgroundBehind(const QWidget* control) {
     for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
-        if (const auto* panel = dynamic_cast<const TPanel*>(w)) return ToQColor(panel->Color());
+        if (const auto* own = dynamic_cast<const TOwnBackground*>(w)) return own->OwnBackground();
         if (w->autoFillBackground() || w->isWindow()) return w->palette().color(w->backgroundRole());
     }
     return QGuiApplication::palette().color(QPalette::Window);

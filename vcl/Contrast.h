@@ -26,8 +26,18 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // stands out more from the background, just enough to reach kMovedContrast (or that extreme itself).
 QColor ReadableOn(const QColor& text, const QColor& background);
 
+// A control that paints its whole area in a colour of its own, which the palette does not know (a panel):
+// its children's texts are read against that colour.
+class TOwnBackground {
+public:
+    virtual QColor OwnBackground() const = 0;
+
+protected:
+    ~TOwnBackground() = default;
+};
+
 // The colour painted behind a control that paints no background of its own: that of the nearest parent
-// that does (a panel's own colour, or a filled widget's background).
+// that does (a control's own background, or a filled widget's or the window's palette background).
 QColor BackgroundBehind(const QWidget* control);
 
 // palette with role, in its current colour group, readable on background.

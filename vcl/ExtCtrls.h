@@ -4,6 +4,7 @@
 #pragma once
 // Panels, the keyboard row over a strip of panels, and the timer.
 
+#include "vcl/Contrast.h"
 #include "vcl/Controls.h"
 
 #include <QKeyEvent>
@@ -19,7 +20,7 @@ class TPanelRow;
 // of the left button inside it is a click. To assistive technology a panel with a click event is a push
 // button named by its caption, which a screen reader can press; Visited marks one whose content the user
 // has seen, as a visited link is marked.
-class TPanel : public TControlOf<QWidget> {
+class TPanel : public TControlOf<QWidget>, public TOwnBackground {
 public:
     explicit TPanel(QWidget* parent);
     // Runs the click event as a mouse click does.
@@ -27,6 +28,8 @@ public:
 
     bool Visited() const { return visited_; }
     void SetVisited(bool visited);
+
+    QColor OwnBackground() const override { return ToQColor(Color()); }
 
 protected:
     void CaptionChanged(const QString& caption) override;

@@ -102,7 +102,8 @@ QString Padded(int value, qsizetype width) { return QString::number(value).right
 // The parts of clock in format, read with Qt's pattern grammar: h and H (up to two letters), m, s, z or
 // zzz, a day period AP, ap, A, a, Ap or aP, text in single quotes, '' for a quote. Numbers are in ASCII
 // digits, the only ones Windows-1251 holds (a locale whose digits the code page has writes them too).
-// The letter B, a day period in the locale data, which Qt would print as a letter, is a day period too.
+// The letter B is a day period too: Qt 6.4.2's locale data (Debian 12) gives zh_TW's time formats with
+// it, and its own formatter prints it as a letter.
 std::vector<TimePart> TimeParts(const QTime& clock, const QString& format, const QLocale& locale) {
     bool twelveHour = false;
     bool quoted = false;

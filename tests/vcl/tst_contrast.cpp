@@ -5,7 +5,9 @@
 
 #include "support/TestMain.h"
 #include "vcl/Contrast.h"
+#include "vcl/ExtCtrls.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace vcl;
@@ -18,6 +20,7 @@ private slots:
     void contrastRatio();
     void readableOn_data();
     void readableOn();
+    void backgroundBehind();
 };
 
 void TestContrast::contrastRatio_data() {
@@ -68,6 +71,30 @@ void TestContrast::readableOn() {
     // A colour moved keeps its hue where it has one: the light blue of navy, the pink of maroon.
     if (!kept && text.hsvHue() >= 0)
         QVERIFY2(qAbs(readable.hsvHue() - text.hsvHue()) <= 1 && readable.hsvSaturation() > 0, qPrintable(why));
+}
+
+// What lies behind a text is the nearest parent that paints: a panel's own colour, which its palette does
+// not know, through any unpainted widget between; a filled widget's palette; else the window's.
+void TestContrast::backgroundBehind() {
+    QWidget window;
+    QPalette windowPalette = window.palette();
+    windowPalette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    window.setPalette(windowPalette);
+    TPanel panel(&window);
+    panel.SetColor(clLime);
+    QWidget between(&panel);
+    QLabel onPanel(&panel), throughBetween(&between), onWindow(&window);
+    QWidget filled(&panel);
+    QPalette filledPalette = filled.palette();
+    filledPalette.setColor(QPalette::Window, QColor(Qt::white));
+    filled.setPalette(filledPalette);
+    filled.setAutoFillBackground(true);
+    QLabel onFilled(&filled);
+
+    QCOMPARE(BackgroundBehind(&onPanel), QColor(0, 255, 0));
+    QCOMPARE(BackgroundBehind(&throughBetween), QColor(0, 255, 0));
+    QCOMPARE(BackgroundBehind(&onFilled), QColor(Qt::white));
+    QCOMPARE(BackgroundBehind(&onWindow), QColor(0x30, 0x30, 0x30));
 }
 
 KOMPTEST_MAIN(TestContrast)
