@@ -2,8 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The widget boundary: Windows-1251 bytes to and from Qt's Unicode (by table, and through the system's
-// Windows-1251 codec).
+// The widget boundary: Windows-1251 bytes to and from Qt's Unicode, by the code page's table both ways.
 
 #include "vcl/AnsiString.h"
 

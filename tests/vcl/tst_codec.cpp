@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace vcl;
@@ -21,6 +22,7 @@ private slots:
     void charactersTheCodePageLacksBecomeQuestionMarks_data();
     void charactersTheCodePageLacksBecomeQuestionMarks();
     void everyByteDecodesAsTheSystemCodecDecodesIt();
+    void everyCharacterEncodesAsTheSystemCodecEncodesIt();
 };
 
 void TestCodec::literalsAgreeWithTheCodec() {
@@ -62,6 +64,30 @@ void TestCodec::everyByteDecodesAsTheSystemCodecDecodesIt() {
     QCOMPARE(text, QString(codec.decode(QByteArrayView(all.data(), qsizetype(all.size())))));
     QCOMPARE(ToAnsi(text).Bytes(), all);
     QCOMPARE(ToQString(AnsiString()), QString());
+}
+
+void TestCodec::everyCharacterEncodesAsTheSystemCodecEncodesIt() {
+    // The program encodes by its own table; the system's codec (ICU here) is the reference, for every
+    // character of the Basic Multilingual Plane but the surrogates.
+    QStringEncoder codec("windows-1251", QStringConverter::Flag::Stateless);
+    QVERIFY(codec.isValid());
+    int held = 0;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        if (QChar::isSurrogate(u)) continue;
+        const QString text = QChar(char16_t(u));
+        QStringEncoder probe("windows-1251", QStringConverter::Flag::Stateless);
+        QByteArray expected = probe.encode(text);
+        const bool inCodePage = !probe.hasError() && expected != "\x1A";
+        if (!inCodePage && u != 0x1A) expected = "?";
+        held += inCodePage || u == 0x1A;
+        const std::string bytes = ToAnsi(text).Bytes();
+        if (QByteArray::fromStdString(bytes) != expected || RepresentableInAnsi(text) != (inCodePage || u == 0x1A))
+            QFAIL(qPrintable(QStringLiteral("U+%1: %2, the codec %3")
+                                 .arg(uint(u), 4, 16, QLatin1Char('0'))
+                                 .arg(QString::fromLatin1(QByteArray::fromStdString(bytes).toHex()),
+                                      QString::fromLatin1(expected.toHex()))));
+    }
+    QCOMPARE(held, 256);  // each byte of the code page stands for exactly one character
 }
 
 QTEST_GUILESS_MAIN(TestCodec)
