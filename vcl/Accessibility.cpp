@@ -21,9 +21,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -312,8 +312,7 @@ private:
                     for (int i = 0; i < layout->lineCount(); ++i) add(block.position() + layout->lineAt(i).textStart());
             }
             break;
-        case QAccessible::NoBoundary:
-            break;
+        case QAccessible::NoBoundary: break;
         }
         add(int(text.size()));
         return starts;

@@ -49,6 +49,7 @@ const QString kAction = QStringLiteral("org.a11y.atspi.Action");
 const QString kText = QStringLiteral("org.a11y.atspi.Text");
 const QString kEditableText = QStringLiteral("org.a11y.atspi.EditableText");
 const QString kValue = QStringLiteral("org.a11y.atspi.Value");
+const QString kApplication = QStringLiteral("org.a11y.atspi.Application");
 
 // AT-SPI's enumerations, as a client sends them: coordinate types screen, window and parent; text
 // boundaries from a character to a line's end; clipping none, min, max and both; the six locale categories.
@@ -97,9 +98,9 @@ TBusDescription DescribedObject(const QString& introspection) {
         } else if (interface && xml.name() == QLatin1String("method")) {
             method = &interface->methods[name];
         } else if (interface && xml.name() == QLatin1String("property")) {
-            interface->properties.insert(name, TBusProperty{attributes.value(QLatin1String("type")).toString(),
-                                                            attributes.value(QLatin1String("access")).contains(
-                                                                QLatin1String("write"))});
+            interface->properties.insert(
+                name, TBusProperty{attributes.value(QLatin1String("type")).toString(),
+                                   attributes.value(QLatin1String("access")).contains(QLatin1String("write"))});
         } else if (method && xml.name() == QLatin1String("arg") &&
                    attributes.value(QLatin1String("direction")) != QLatin1String("out")) {
             method->inputs.append({name, attributes.value(QLatin1String("type")).toString()});
@@ -113,6 +114,16 @@ TBusDescription DescribedObject(const QString& introspection) {
 namespace {
 
 QDBusError Refuse(QDBusError::ErrorType type, const QString& why) { return QDBusError(type, why); }
+
+// The types of a message's arguments: as received, or, for a message made here and not sent (the bus sets
+// the signature on the way), as its arguments' types give it.
+QString SignatureOf(const QDBusMessage& message) {
+    if (!message.signature().isEmpty()) return message.signature();
+    QString signature;
+    for (const QVariant& argument : message.arguments())
+        signature += QLatin1String(QDBusMetaType::typeToSignature(argument.metaType()));
+    return signature;
+}
 
 // The actions Qt's bridge offers for an object: its own, and raising and lowering a value.
 QStringList EffectiveActions(QAccessibleInterface* object) {
@@ -216,7 +227,8 @@ QDBusError ArgumentRefusal(const QString& interface, const QString& member, cons
             return refuse(QStringLiteral("the gate does not know what this argument means"));
         }
     }
-    if (start && end && *start > *end) return Refuse(QDBusError::InvalidArgs, QStringLiteral("the range ends before it starts"));
+    if (start && end && *start > *end)
+        return Refuse(QDBusError::InvalidArgs, QStringLiteral("the range ends before it starts"));
     if (interface == kEditableText && !(CandidateCouldChange(object) && object->state().editable))
         return Refuse(QDBusError::AccessDenied, QStringLiteral("the candidate cannot edit this text now"));
     return {};
@@ -224,8 +236,8 @@ QDBusError ArgumentRefusal(const QString& interface, const QString& member, cons
 
 // Properties.Get, Set and GetAll: only properties the interface declares, Set only where it may be set,
 // with a value of the declared type that the object may take.
-QDBusError PropertyRefusal(const QString& member, const QList<QVariant>& arguments,
-                           const TBusDescription& description, QAccessibleInterface* object) {
+QDBusError PropertyRefusal(const QString& member, const QList<QVariant>& arguments, const TBusDescription& description,
+                           QAccessibleInterface* object) {
     const QString interface = arguments.at(0).toString();
     const auto found = description.constFind(interface);
     if (found == description.constEnd() || interface == kProperties || interface == kIntrospectable)
@@ -264,9 +276,10 @@ QDBusError RefusalOfBusRequest(const QDBusMessage& message, const TBusDescriptio
     if (method == found->methods.constEnd())
         return Refuse(QDBusError::UnknownMethod, QStringLiteral("%1 has no method %2").arg(interface, member));
     const QString signature = method->Signature();
-    if (message.signature() != signature)
-        return Refuse(QDBusError::InvalidSignature,
-                      QStringLiteral("%1.%2 takes (%3), not (%4)").arg(interface, member, signature, message.signature()));
+    if (SignatureOf(message) != signature)
+        return Refuse(
+            QDBusError::InvalidSignature,
+            QStringLiteral("%1.%2 takes (%3), not (%4)").arg(interface, member, signature, SignatureOf(message)));
     const QList<QVariant> arguments = message.arguments();
     if (interface == kProperties) return PropertyRefusal(member, arguments, description, object);
     // Bounded ranges would be answered in a type the bridge never registered: no answer would come.
@@ -318,6 +331,14 @@ public:
             connection.send(message.createReply());
             return true;
         }
+        if (message.interface() == kProperties && message.member() == QLatin1String("Set") &&
+            message.arguments().at(0).toString() == kApplication) {
+            // The bridge keeps the application's id that the registry sets, and answers nothing: the
+            // registry would wait for its time-out.
+            const bool done = bridge_->handleMessage(message, connection);
+            if (done) connection.send(message.createReply());
+            return done;
+        }
         return bridge_->handleMessage(message, connection);
     }
 
@@ -337,12 +358,13 @@ private:
         QVariantMap values;
         QDBusConnection bus(connection);
         for (auto [name, property] : description.value(interface).properties.asKeyValueRange()) {
-            QDBusMessage get = QDBusMessage::createMethodCall(bus.baseService(), message.path(), kProperties,
-                                                              QStringLiteral("Get"));
+            QDBusMessage get =
+                QDBusMessage::createMethodCall(bus.baseService(), message.path(), kProperties, QStringLiteral("Get"));
             get << interface << name;
             const QDBusMessage answer = bus.call(get, QDBus::Block, 1000);
             if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
-                connection.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("%1 unanswered").arg(name)));
+                connection.send(
+                    message.createErrorReply(QDBusError::Failed, QStringLiteral("%1 unanswered").arg(name)));
                 return true;
             }
             values.insert(name, qvariant_cast<QDBusVariant>(answer.arguments().at(0)).variant());

@@ -95,7 +95,8 @@ class Bus:
         try:
             reply = self.raw(self.name, path, interface, member, body)
         except GLib.GError as error:
-            raise Broken(f"{interface}.{member} on {path} got no answer: {error.message}")
+            shown = str(body)[:200] if body is not None else "()"
+            raise Broken(f"{interface}.{member}{shown} on {path} got no answer: {error.message}")
         return reply, time.monotonic() - began
 
     def value(self, path, interface, member, body=None):
@@ -161,8 +162,9 @@ def bounds(bus, path, properties):
     return found
 
 
-def edge_values(kind, numbers, value_bounds, interfaces, property_names):
-    """The edge values of an argument of D-Bus type kind, as GLib variants."""
+def edge_values(name, kind, numbers, value_bounds, interfaces, property_names):
+    """The edge values of an argument of D-Bus type kind, as GLib variants; a Properties request names
+    the object's interfaces and properties, and some it does not have."""
     if kind == "i":
         edges = {INT_MIN, -2, -1, 0, 1, INT_MAX}
         for n in numbers:
@@ -180,7 +182,8 @@ def edge_values(kind, numbers, value_bounds, interfaces, property_names):
     if kind == "b":
         return [GLib.Variant("b", True), GLib.Variant("b", False)]
     if kind == "s":
-        return [GLib.Variant("s", v) for v in ["", MEGABYTE, "x", *interfaces, *property_names]]
+        named = interfaces if name == "interface_name" else property_names if name == "property_name" else []
+        return [GLib.Variant("s", v) for v in ["", MEGABYTE, "x", *named]]
     if kind == "v":
         inner = [GLib.Variant("i", v) for v in (INT_MIN, -1, 0, 1, INT_MAX)] + \
                 [GLib.Variant("d", v) for v in (math.nan, math.inf, -math.inf, 1e308, -1e308, 0.0, 50.0)] + \
@@ -247,6 +250,7 @@ def run_grid(bus, program, seed, sampled, stage):
     slowest = (0.0, "")
     began = time.monotonic()
     edits_said_true = []
+    seen_kinds = set()
     for path in paths:
         methods, properties = describe(bus, path)
         if methods is None:
@@ -256,11 +260,18 @@ def run_grid(bus, program, seed, sampled, stage):
         states = bus.value(path, "org.a11y.atspi.Accessible", "GetState")
         showing = bool(states and states[0] and states[0][0] & (1 << pyatspi.STATE_SHOWING))
         interfaces = sorted(methods) + ["org.a11y.atspi.Nothing"]
+        role = bus.value(path, "org.a11y.atspi.Accessible", "GetRole")
+        kind_of_object = (repr(methods), repr(properties), role, showing)
         property_names = sorted({p for ps in properties.values() for p in ps}) + ["Nothing"]
         for interface, members in sorted(methods.items()):
             for member, declared in sorted(members.items()):
-                edges = [edge_values(kind, numbers, value_bounds, interfaces, property_names) for _, kind in declared]
-                for args in argument_lists(declared, edges, rng, sampled):
+                edges = [edge_values(name, kind, numbers, value_bounds, interfaces, property_names)
+                         for name, kind in declared]
+                lists = argument_lists(declared, edges, rng, sampled)
+                if kind_of_object in seen_kinds:
+                    # Another object of a kind already taken through the whole table: a sample of it.
+                    lists = rng.sample(lists, min(len(lists), sampled + 1))
+                for args in lists:
                     if candidate_could(interface, member, args, showing):
                         skipped += 1
                         continue
@@ -279,6 +290,7 @@ def run_grid(bus, program, seed, sampled, stage):
                         refused += 1
                     elif interface == "org.a11y.atspi.EditableText" and member in EDITS:
                         edits_said_true.append((what, args, reply.get_body().unpack()))
+        seen_kinds.add(kind_of_object)
     took = time.monotonic() - began
     print(f"{stage}: {calls} calls to {len(paths)} objects in {took:.1f} s ({refused} refused, {skipped} "
           f"candidate's own actions left out); slowest {slowest[0] * 1000:.0f} ms: {slowest[1]}")
