@@ -197,6 +197,7 @@ public:
     }
     int cursorPosition() const override { return Edit()->textCursor().position(); }
     void setCursorPosition(int position) override {
+        position = AtEnd(position);
         if (!Within(position)) return;
         QTextCursor cursor = Edit()->textCursor();
         cursor.setPosition(position);
@@ -218,6 +219,8 @@ public:
         Edit()->setTextCursor(cursor);
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        startOffset = AtEnd(startOffset);
+        endOffset = AtEnd(endOffset);
         if (selectionIndex != 0 || !Within(startOffset) || !Within(endOffset)) return;
         QTextCursor cursor = Edit()->textCursor();
         cursor.setPosition(startOffset);
@@ -225,6 +228,7 @@ public:
         Edit()->setTextCursor(cursor);
     }
     QRect characterRect(int offset) const override {
+        offset = AtEnd(offset);
         if (!Within(offset)) return {};
         QTextCursor cursor(Edit()->document());
         cursor.setPosition(offset);
@@ -238,6 +242,7 @@ public:
         return Edit()->cursorForPosition(local).position();
     }
     void scrollToSubstring(int startIndex, int) override {
+        startIndex = AtEnd(startIndex);
         if (!Within(startIndex)) return;
         QTextCursor cursor(Edit()->document());
         cursor.setPosition(startIndex);
@@ -270,6 +275,8 @@ public:
     void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString& text) override {
+        startOffset = AtEnd(startOffset);
+        endOffset = AtEnd(endOffset);
         if (Edit()->isReadOnly() || !Within(startOffset) || !Within(endOffset) || endOffset < startOffset ||
             text.size() > kLongestAccessibleInsertion)
             return;
@@ -282,6 +289,8 @@ public:
 private:
     TRichEdit* Edit() const { return static_cast<TRichEdit*>(widget()); }
     bool Within(int offset) const { return offset >= 0 && offset <= characterCount(); }
+    // -1 stands for the end of the text, in every offset a client gives.
+    int AtEnd(int offset) const { return offset == -1 ? characterCount() : offset; }
 
     // Where the pieces of a kind start, in order, from 0 up to the end of the text (the last entry).
     QList<int> PieceStarts(QAccessible::TextBoundaryType boundary) const {

@@ -43,6 +43,7 @@ private slots:
     void piecesCoverTheText();
     void knownPieces_data();
     void knownPieces();
+    void minusOneIsTheEndEverywhere();
 
 private:
     TPiece Ask(Side side, int offset, QAccessible::TextBoundaryType boundary) const {
@@ -214,6 +215,28 @@ void TestAccessibleText::knownPieces() {
     QFETCH(int, boundary);
     QFETCH(QString, expected);
     QCOMPARE(Ask(Side(side), offset, QAccessible::TextBoundaryType(boundary)).text, expected);
+}
+
+// A client's -1 is the end of the text in every offset it gives, as in the text requests above.
+void TestAccessibleText::minusOneIsTheEndEverywhere() {
+    QAccessibleInterface* object = QAccessible::queryAccessibleInterface(box_);
+    QAccessibleTextInterface* text = object->textInterface();
+    const int count = Count();
+    text->setCursorPosition(0);
+    text->setCursorPosition(-1);
+    QCOMPARE(text->cursorPosition(), count);
+    text->setSelection(0, 3, -1);
+    int start = 0, end = 0;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 3);
+    QCOMPARE(end, count);
+    text->removeSelection(0);
+    QVERIFY(!text->characterRect(count).isNull());
+    QCOMPARE(text->characterRect(-1), text->characterRect(count));
+    object->editableTextInterface()->insertText(-1, QStringLiteral("!"));
+    QCOMPARE(box_->toPlainText(), Whole() + QStringLiteral("!"));
+    object->editableTextInterface()->deleteText(count, -1);
+    QCOMPARE(box_->toPlainText(), Whole());
 }
 
 KOMPTEST_MAIN(TestAccessibleText)
