@@ -211,10 +211,6 @@ def argument_lists(declared, edges, rng, sampled):
     return lists
 
 
-def int_of(variant):
-    return variant.unpack() if variant.get_type_string() in ("i", "u") else None
-
-
 class Snapshot:
     """What the candidate has done and been given: the picks, the shown cells, the result and the
     buttons' states, as the accessibility tree tells them."""
@@ -249,7 +245,7 @@ def run_grid(bus, program, seed, sampled, stage):
     calls = refused = skipped = 0
     slowest = (0.0, "")
     began = time.monotonic()
-    edits_said_true = []
+    edits_done = 0
     seen_kinds = set()
     for path in paths:
         methods, properties = describe(bus, path)
@@ -275,6 +271,9 @@ def run_grid(bus, program, seed, sampled, stage):
                     if candidate_could(interface, member, args, showing):
                         skipped += 1
                         continue
+                    edit = interface == "org.a11y.atspi.EditableText" and member in EDITS
+                    if edit:
+                        count = character_count(bus, path)
                     signature = "".join(v.get_type_string() for v in args)
                     body = GLib.Variant.new_tuple(*args) if args else None
                     what = f"{interface}.{member}({signature}: {[str(v)[:40] for v in args]}) on {path}"
@@ -288,26 +287,35 @@ def run_grid(bus, program, seed, sampled, stage):
                         raise Broken(f"{what} ended the program ({program.process.returncode}; seed {seed})")
                     if reply.get_message_type() == Gio.DBusMessageType.ERROR:
                         refused += 1
-                    elif interface == "org.a11y.atspi.EditableText" and member in EDITS:
-                        edits_said_true.append((what, args, reply.get_body().unpack()))
+                    elif edit and reply.get_body().unpack() == (True,):
+                        check_edit(what, declared, args, count, seed)
+                        edits_done += 1
         seen_kinds.add(kind_of_object)
     took = time.monotonic() - began
-    print(f"{stage}: {calls} calls to {len(paths)} objects in {took:.1f} s ({refused} refused, {skipped} "
-          f"candidate's own actions left out); slowest {slowest[0] * 1000:.0f} ms: {slowest[1]}")
+    print(f"{stage}: {calls} calls to {len(paths)} objects in {took:.1f} s ({refused} refused, {edits_done} edits "
+          f"done, {skipped} candidate's own actions left out); slowest {slowest[0] * 1000:.0f} ms: {slowest[1]}")
     after = Snapshot(program)
     if after != before:
         raise Broken(f"{stage}: the test changed: {before} became {after} (seed {seed})")
-    return edits_said_true
 
 
-def check_edits(edits, program):
-    """An edit reported done was within the text it edited."""
-    for what, args, answer in edits:
-        if answer != (True,):
-            continue
-        numbers = [int_of(v) for v in args if int_of(v) is not None]
-        if any(n < -1 or n > 100000 for n in numbers):
-            raise Broken(f"{what} reported success with offsets outside any text")
+def character_count(bus, path):
+    answer = bus.value(path, PROPERTIES, "Get", GLib.Variant("(ss)", ("org.a11y.atspi.Text", "CharacterCount")))
+    return answer[0] if answer else 0
+
+
+def check_edit(what, declared, args, count, seed):
+    """An edit reported done had its offsets inside the text it edited (-1 being its end), its range
+    the right way round and its length that of the text given: a failure is not reported as success."""
+    named = {name: variant.unpack() for (name, _), variant in zip(declared, args)}
+    offsets = {name: count if value == -1 else value for name, value in named.items()
+               if name in ("position", "startPos", "endPos")}
+    if any(not 0 <= value <= count for value in offsets.values()):
+        raise Broken(f"{what} answered true with an offset outside the text of {count} (seed {seed})")
+    if offsets.get("startPos", 0) > offsets.get("endPos", count):
+        raise Broken(f"{what} answered true for a reversed range (seed {seed})")
+    if "length" in named and not 0 <= named["length"] <= len(named.get("text", "")):
+        raise Broken(f"{what} answered true with a length not the text's (seed {seed})")
 
 
 def stock_introspection(bus):
@@ -330,13 +338,13 @@ def grid(binary, seed, sampled):
         print(f"bus grid seed {seed} ({sampled} random argument lists per member and length)")
         program.start(1)
         stock_introspection(bus)
-        check_edits(run_grid(bus, program, seed, sampled, "the test screen"), program)
+        run_grid(bus, program, seed, sampled, "the test screen")
         if program.process.poll() is not None:
             raise Broken("the program ended")
         act(show_all_by_presses(program), "Press")
         wait_for("the result", lambda: program.label(SCORE_PREFIX), 10)
         stock_introspection(bus)
-        check_edits(run_grid(bus, program, seed, sampled, "after the result"), program)
+        run_grid(bus, program, seed, sampled, "after the result")
         program.end()
     finally:
         program.kill()
