@@ -171,8 +171,8 @@ bool IsArgument(const QString& name, std::initializer_list<const char*> names) {
 }
 
 // The checks of one method's arguments against the object, by what each argument is (its declared name).
-QDBusError ArgumentRefusal(const QString& interface, const QString& member, const TBusMethod& method,
-                           const QList<QVariant>& arguments, QAccessibleInterface* object) {
+QDBusError ArgumentRefusal(const QString& interface, const TBusMethod& method, const QList<QVariant>& arguments,
+                           QAccessibleInterface* object) {
     const int count = CharacterCount(object);
     std::optional<qint64> start, end;
     for (int i = 0; i < method.inputs.size(); ++i) {
@@ -198,8 +198,9 @@ QDBusError ArgumentRefusal(const QString& interface, const QString& member, cons
         } else if (name == QLatin1String("selectionNum")) {
             QAccessibleTextInterface* text = object->textInterface();
             const int selections = text ? text->selectionCount() : 0;
-            // A selection is set anew as the first one even when there is none.
-            const int size = member == QLatin1String("SetSelection") ? std::max(selections, 1) : selections;
+            // The first selection may be asked for, set or removed even when there is none (a reader asks
+            // for it without counting first).
+            const int size = std::max(selections, 1);
             if (outside(0, size - 1)) return refuse(QStringLiteral("no such selection"));
         } else if (IsArgument(name, {"x", "y"})) {
             if (outside(-QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) return refuse(QStringLiteral("no such coordinate"));
@@ -285,7 +286,7 @@ QDBusError RefusalOfBusRequest(const QDBusMessage& message, const TBusDescriptio
     // Bounded ranges would be answered in a type the bridge never registered: no answer would come.
     if (interface == kText && member == QLatin1String("GetBoundedRanges"))
         return Refuse(QDBusError::NotSupported, QStringLiteral("bounded ranges are not offered"));
-    return ArgumentRefusal(interface, member, *method, arguments, object);
+    return ArgumentRefusal(interface, *method, arguments, object);
 }
 
 namespace {

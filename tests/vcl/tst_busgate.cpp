@@ -79,6 +79,11 @@ const char* const kIntrospection = R"xml(
       <arg direction="in" type="i" name="startOffset"/>
       <arg direction="in" type="i" name="endOffset"/>
     </method>
+    <method name="GetSelection">
+      <arg direction="in" type="i" name="selectionNum"/>
+      <arg direction="out" type="i" name="startOffset"/>
+      <arg direction="out" type="i" name="endOffset"/>
+    </method>
     <method name="GetBoundedRanges">
       <arg direction="in" type="i" name="x"/>
       <arg direction="in" type="i" name="y"/>
@@ -294,6 +299,8 @@ void TestBusGate::checksEachRequestWhole_data() {
         << Call(text, "GetRangeExtents", {kMin, -1, 0u}) << box << range;
     QTest::addRow("extents one past the end") << Call(text, "GetRangeExtents", {0, count + 1, 0u}) << box << range;
     QTest::addRow("extents of a reversed range") << Call(text, "GetRangeExtents", {8, 3, 0u}) << box << range;
+    QTest::addRow("the first selection, asked uncounted") << Call(text, "GetSelection", {0}) << box << pass;
+    QTest::addRow("a second selection asked where there is none") << Call(text, "GetSelection", {1}) << box << range;
     QTest::addRow("a second selection where there is none") << Call(text, "SetSelection", {1, 2, 5}) << box << range;
     QTest::addRow("a point past any screen")
         << Call("org.a11y.atspi.Component", "GetAccessibleAtPoint", {kMax, 0, 0u}) << box << range;
