@@ -358,7 +358,8 @@ private:
         const QString interface = message.arguments().at(0).toString();
         QVariantMap values;
         QDBusConnection bus(connection);
-        for (auto [name, property] : description.value(interface).properties.asKeyValueRange()) {
+        const QHash<QString, TBusProperty> properties = description.value(interface).properties;
+        for (const QString& name : properties.keys()) {
             QDBusMessage get =
                 QDBusMessage::createMethodCall(bus.baseService(), message.path(), kProperties, QStringLiteral("Get"));
             get << interface << name;
