@@ -12,7 +12,7 @@ argument list of length 0 to one past the declared one, the calls take for every
 its edge values (for numbers INT_MIN, -2, -1, 0, 1, count-1, count, count+1, INT_MAX with the object's own
 counts; empty and 1 MB strings; NaN, +-inf, +-1e308; variants holding the wrong type), the others drawn at
 random; where the products grow the random lists are sampled with a fixed seed, printed for replay. It runs
-on the test screen and after the result. Each call is answered within 1 s, the program stays alive and the
+at the choice of variant, on the test screen and after the result. Each call is answered within 1 s, the program stays alive and the
 test (answers, shown cells, result) stays as it was, but for what the candidate could do; a stock tool's
 introspection of the root is one of the calls. Run by x11-session.sh --a11y.
 """
@@ -336,6 +336,9 @@ def grid(binary, seed, sampled):
     try:
         bus = Bus(program.pid)
         print(f"bus grid seed {seed} ({sampled} random argument lists per member and length)")
+        wait_for("the window mapped", program.x_window, 30)
+        wait_for("the variant button", lambda: program.showing(program.find(pyatspi.ROLE_PUSH_BUTTON, "Вариант 1")), 10)
+        run_grid(bus, program, seed, sampled, "the choice of variant")
         program.start(1)
         stock_introspection(bus)
         run_grid(bus, program, seed, sampled, "the test screen")
