@@ -20,10 +20,13 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace vcl {
@@ -194,6 +197,7 @@ public:
     }
     int cursorPosition() const override { return Edit()->textCursor().position(); }
     void setCursorPosition(int position) override {
+        position = AtEnd(position);
         if (!Within(position)) return;
         QTextCursor cursor = Edit()->textCursor();
         cursor.setPosition(position);
@@ -215,6 +219,8 @@ public:
         Edit()->setTextCursor(cursor);
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        startOffset = AtEnd(startOffset);
+        endOffset = AtEnd(endOffset);
         if (selectionIndex != 0 || !Within(startOffset) || !Within(endOffset)) return;
         QTextCursor cursor = Edit()->textCursor();
         cursor.setPosition(startOffset);
@@ -222,6 +228,7 @@ public:
         Edit()->setTextCursor(cursor);
     }
     QRect characterRect(int offset) const override {
+        offset = AtEnd(offset);
         if (!Within(offset)) return {};
         QTextCursor cursor(Edit()->document());
         cursor.setPosition(offset);
@@ -235,6 +242,7 @@ public:
         return Edit()->cursorForPosition(local).position();
     }
     void scrollToSubstring(int startIndex, int) override {
+        startIndex = AtEnd(startIndex);
         if (!Within(startIndex)) return;
         QTextCursor cursor(Edit()->document());
         cursor.setPosition(startIndex);
@@ -246,13 +254,31 @@ public:
         *startOffset = *endOffset = Within(offset) ? offset : 0;
         return {};
     }
+    // The piece of text of a kind (a character, word, sentence, line or paragraph) that holds the offset,
+    // the one before it and the one after it; -1 and the end of the text hold the last piece (a character
+    // none). Workaround for Qt 6.4.2: its default steps through the text and never stops at the end for a
+    // sentence or a paragraph. Each answer takes one pass over the text.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override {
+        return Piece(offset, boundary, 0, startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override {
+        return Piece(offset, boundary, -1, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override {
+        return Piece(offset, boundary, 1, startOffset, endOffset);
+    }
 
     // Editable text: what the keyboard may do in the box, for offsets inside its text.
     void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString& text) override {
+        startOffset = AtEnd(startOffset);
+        endOffset = AtEnd(endOffset);
         if (Edit()->isReadOnly() || !Within(startOffset) || !Within(endOffset) || endOffset < startOffset ||
-            text.size() > kLongestText)
+            text.size() > kLongestAccessibleInsertion)
             return;
         QTextCursor cursor(Edit()->document());
         cursor.setPosition(startOffset);
@@ -261,9 +287,68 @@ public:
     }
 
 private:
-    static constexpr int kLongestText = 4096;
     TRichEdit* Edit() const { return static_cast<TRichEdit*>(widget()); }
     bool Within(int offset) const { return offset >= 0 && offset <= characterCount(); }
+    // -1 stands for the end of the text, in every offset a client gives.
+    int AtEnd(int offset) const { return offset == -1 ? characterCount() : offset; }
+
+    // Where the pieces of a kind start, in order, from 0 up to the end of the text (the last entry).
+    QList<int> PieceStarts(QAccessible::TextBoundaryType boundary) const {
+        const QString text = Edit()->toPlainText();
+        QList<int> starts{0};
+        const auto add = [&starts](int position) {
+            if (position > starts.last()) starts.append(position);
+        };
+        QTextDocument* document = Edit()->document();
+        switch (boundary) {
+        case QAccessible::CharBoundary:
+        case QAccessible::WordBoundary:
+        case QAccessible::SentenceBoundary: {
+            const auto type = boundary == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                              : boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                      : QTextBoundaryFinder::Sentence;
+            QTextBoundaryFinder finder(type, text);
+            for (qsizetype position = finder.toNextBoundary(); position > 0; position = finder.toNextBoundary())
+                add(int(position));
+            break;
+        }
+        case QAccessible::LineBoundary:
+        case QAccessible::ParagraphBoundary:
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                add(block.position());
+                const QTextLayout* layout = block.layout();
+                if (boundary == QAccessible::LineBoundary && layout)
+                    for (int i = 0; i < layout->lineCount(); ++i) add(block.position() + layout->lineAt(i).textStart());
+            }
+            break;
+        case QAccessible::NoBoundary: break;
+        }
+        add(int(text.size()));
+        return starts;
+    }
+
+    // The piece holding offset (step 0), the one before it (-1) or after it (1).
+    QString Piece(int offset, QAccessible::TextBoundaryType boundary, int step, int* startOffset,
+                  int* endOffset) const {
+        const int count = characterCount();
+        if (offset == -1) offset = count;
+        *startOffset = *endOffset = -1;
+        if (offset < 0 || offset > count) return {};
+        const QList<int> starts = PieceStarts(boundary);
+        const int pieces = int(starts.size()) - 1;
+        // The piece the offset lies in; at the end, the last one, or none after the last character.
+        int piece = int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+        if (piece >= pieces) piece = boundary == QAccessible::CharBoundary || pieces == 0 ? pieces : pieces - 1;
+        piece += step;
+        if (piece < 0 || piece >= pieces) {
+            *startOffset = *endOffset = piece < 0 ? 0 : count;
+            return {};
+        }
+        *startOffset = starts.at(piece);
+        *endOffset = starts.at(piece + 1);
+        return Edit()->toPlainText().mid(*startOffset, *endOffset - *startOffset);
+    }
+
     // A range inside the text; -1 as its end is the end of the text, and a range out of it is empty.
     std::pair<int, int> Range(int start, int end) const {
         const int count = characterCount();

@@ -12,6 +12,9 @@ class QWidget;
 
 namespace vcl {
 
+// The longest text an assistive technology may put into a text box at once (far more than a question).
+inline constexpr int kLongestAccessibleInsertion = 4096;
+
 // Makes forms known as windows, panels with a click event as push buttons, and buttons that the user
 // cannot see as offering nothing; radio buttons are labelled by their own text only (not by their group
 // box). The application object does it once at start-up, before any control exists.

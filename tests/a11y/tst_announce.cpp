@@ -4,8 +4,11 @@
 // What a screen reader is told as controls change: each change once, and nothing for no change. Runs on
 // a real X display with an accessibility bus (x11-session.sh --a11y): elsewhere Qt tells nobody anything.
 
+#include "support/Answers.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
+#include "support/TimerSeam.h"
+#include "testdata/Bank.h"
 #include "vcl/Accessibility.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
@@ -16,6 +19,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -33,6 +37,10 @@ private slots:
     void questionReplacedInOneChange();
     void displayToldAsOneFocus_data();
     void displayToldAsOneFocus();
+    void resultHeardWithItsTimeAsTheFocusArrives_data();
+    void resultHeardWithItsTimeAsTheFocusArrives();
+    void clearingTellsTheFocusOnTheFirstVariant_data();
+    void clearingTellsTheFocusOnTheFirstVariant();
 };
 
 namespace {
@@ -193,6 +201,111 @@ void TestAnnounce::displayToldAsOneFocus() {
     QVERIFY2(group.startsWith(QStringLiteral("Вопрос %1 из 24").arg(testdata::CurrentQuestion)), qPrintable(group));
     QCOMPARE(QAccessible::queryAccessibleInterface(w->RadioButton1)->text(QAccessible::Name),
              vcl::ToQString(testdata::OptionTexts1->Strings(testdata::CurrentQuestion - 1)));
+}
+
+namespace {
+
+// Presses a button as a screen reader does, through its accessible action.
+void PressForReader(QWidget* button) {
+    QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+}
+
+}  // namespace
+
+void TestAnnounce::resultHeardWithItsTimeAsTheFocusArrives_data() {
+    QTest::addColumn<WindowAction>("result");
+    QTest::addRow("mouse on Результат") << WindowAction([](TestWindow& w) { TestWindow::Click(w->Button4); });
+    QTest::addRow("Press action on Результат") << WindowAction([](TestWindow& w) { PressForReader(w->Button4); });
+    QTest::addRow("time limit") << WindowAction([](TestWindow& w) { FireTimer(w->Timer1); });
+}
+
+// A reader says the focused object's name as the focus arrives: the result line is named with the whole
+// result, the time included, before it takes the focus.
+void TestAnnounce::resultHeardWithItsTimeAsTheFocusArrives() {
+    QFETCH(WindowAction, result);
+    FixedClock clock(10, 0, 0);
+    TestWindow w;
+    w.Start(1);
+    w.AnswerAll(AnswersScoring(1, 17));
+    clock.Advance(8 * 60 + 21);
+    std::vector<QString> namesAtFocus;
+    SetAccessibilityListener([&namesAtFocus, &w](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::Focus && event->object() == w->Lab2)
+            namesAtFocus.push_back(event->accessibleInterface()->text(QAccessible::Name));
+    });
+    result(w);
+    QTRY_VERIFY(w->Lab2->isVisible());
+    SetAccessibilityListener(nullptr);
+    QCOMPARE(QApplication::focusWidget(), w->Lab2);
+    QCOMPARE(namesAtFocus.size(), size_t(1));
+    // What the window shows, the time included.
+    QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:08:21 "));
+    QCOMPARE(namesAtFocus.front(), w->Lab2->text() + QStringLiteral(" ") + w->Lab3->text());
+}
+
+void TestAnnounce::clearingTellsTheFocusOnTheFirstVariant_data() {
+    QTest::addColumn<WindowAction>("focus");
+    QTest::addColumn<WindowAction>("clear");
+    const WindowAction onResult = [](TestWindow&) {};
+    const WindowAction onBox = [](TestWindow& w) { w->RichEdit1->setFocus(); };
+    const WindowAction onCell = [](TestWindow& w) { w->P(5)->setFocus(); };
+    const WindowAction onClear = [](TestWindow& w) { w->Button5->setFocus(); };
+    const WindowAction byMouse = [](TestWindow& w) { TestWindow::Click(w->Button5); };
+    const WindowAction byReader = [](TestWindow& w) { PressForReader(w->Button5); };
+    const WindowAction bySpace = [](TestWindow& w) { w.KeyToFocus(Qt::Key_Space); };
+    const WindowAction byReturn = [](TestWindow& w) { w.KeyToFocus(Qt::Key_Return); };
+    QTest::addRow("mouse, focus on the result line") << onResult << byMouse;
+    QTest::addRow("mouse, focus on the question box") << onBox << byMouse;
+    QTest::addRow("Press action, focus on the result line") << onResult << byReader;
+    QTest::addRow("Press action, focus on the question box") << onBox << byReader;
+    QTest::addRow("Press action, focus on a cell") << onCell << byReader;
+    QTest::addRow("Press action, focus on Очистить") << onClear << byReader;
+    QTest::addRow("Press action, another window active") << WindowAction([](TestWindow&) {}) << byReader;
+    QTest::addRow("Space on Очистить") << onClear << bySpace;
+    QTest::addRow("Return on Очистить") << onClear << byReturn;
+}
+
+// Clearing puts the focus on "Вариант 1" and tells a reader so, however it was pressed and wherever the
+// focus was; the keys that follow start the next test from there.
+void TestAnnounce::clearingTellsTheFocusOnTheFirstVariant() {
+    QFETCH(WindowAction, focus);
+    QFETCH(WindowAction, clear);
+    TestWindow w;
+    w.Start(2);
+    w.AnswerAll(AnswersScoring(2, 10));
+    TestWindow::Click(w->Button4);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Lab2);
+    focus(w);
+    // The candidate may have gone to another window meanwhile (a reader can press a button anyway).
+    std::unique_ptr<QWidget> other;
+    if (QString::fromLatin1(QTest::currentDataTag()).contains(QLatin1String("another window"))) {
+        other = std::make_unique<QWidget>();
+        other->setGeometry(600, 600, 100, 100);
+        other->show();
+        other->activateWindow();
+        QTRY_VERIFY(other->isActiveWindow());
+    }
+    Heard().clear();
+    clear(w);
+    QTRY_VERIFY(!w->Panel2->isVisible());
+    if (other) {
+        // The window's own focus, where it comes back to.
+        QCOMPARE(w.Form()->focusWidget(), w->Button1);
+        other.reset();
+        w.Form()->activateWindow();
+        QTRY_VERIFY(w.Form()->isActiveWindow());
+    }
+    QCOMPARE(QApplication::focusWidget(), w->Button1);
+    std::vector<QObject*> told;
+    for (const auto& [source, heard] : Heard())
+        if (heard == QAccessible::Focus) told.push_back(source);
+    QVERIFY(!told.empty());
+    QCOMPARE(told.back(), w->Button1);
+    // Space there starts variant 1.
+    w.KeyToFocus(Qt::Key_Space);
+    QTRY_VERIFY(w->Panel2->isVisible());
+    QCOMPARE(w->RichEdit1->toPlainText(), vcl::ToQString(testdata::Variant(1)[0].Question));
 }
 
 KOMPTEST_MAIN(TestAnnounce)
