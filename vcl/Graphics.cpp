@@ -32,10 +32,15 @@ bool& FaceCoversCyrillic() {
     return covers;
 }
 
+QString& ResolvedFace() {
+    static QString face = QString::fromLatin1(kClassicFace);
+    return face;
+}
+
 }  // namespace
 
 QFont MakeFont(const TFontSpec& spec) {
-    QFont font(QString::fromLatin1(kClassicFace));
+    QFont font(ResolvedFace());
     font.setPixelSize(spec.Height);
     font.setBold(spec.Bold);
     // Every text is Windows-1251 Russian: a face that covers Cyrillic needs no per-character search of
@@ -43,6 +48,8 @@ QFont MakeFont(const TFontSpec& spec) {
     if (FaceCoversCyrillic()) font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
+
+QString ResolvedClassicFace() { return ResolvedFace(); }
 
 void RegisterFontSubstitutes(const QString& substitute) {
     const QString classic = QString::fromLatin1(kClassicFace);
@@ -54,6 +61,7 @@ void RegisterFontSubstitutes(const QString& substitute) {
     const QString face = QFontDatabase::families().contains(substitute, Qt::CaseInsensitive)
                              ? substitute
                              : QFontInfo(QFont(classic)).family();
+    ResolvedFace() = face.isEmpty() ? classic : face;  // no font at all: the request stays as it was
     FaceCoversCyrillic() = QFontDatabase::writingSystems(face).contains(QFontDatabase::Cyrillic);
     if (!FaceCoversCyrillic() && QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty())
         std::fputs(

@@ -25,7 +25,8 @@ inline constexpr TColor clWindowText = TColor(std::int32_t(0xFF000008));
 QColor ToQColor(TColor color);
 
 // A font as the stored layout gives it: character height in pixels, weight, colour. The face is always
-// the classic dialog face, which start-up maps onto a face this system has.
+// the classic dialog face, which start-up maps onto a face this system has; the fonts made from it ask
+// for that face by its own name.
 struct TFontSpec {
     int Height = 11;
     bool Bold = false;
@@ -37,9 +38,13 @@ inline constexpr const char* kSubstituteFace = "Liberation Sans";
 
 QFont MakeFont(const TFontSpec& spec);
 // Maps the classic face onto the substitute, once, before any widget is made (a test may name another
-// substitute). When the face the classic one then resolves to lacks Cyrillic, the fonts made afterwards
-// let Qt take the letters from another face; when no face at all has them, one line on standard error
-// says so.
+// substitute), and learns the face the classic one then resolves to: the substitute when it is installed,
+// else the one the system stands in with. When that face lacks Cyrillic, the fonts made afterwards let Qt
+// take the letters from another face; when no face at all has them, one line on standard error says so.
 void RegisterFontSubstitutes(const QString& substitute = QString::fromLatin1(kSubstituteFace));
+// The installed face the classic one resolves to, which every font made from the layout asks for: a
+// request for a face that is not installed makes the font database search and sort every fallback face
+// first. Until the substitutes are registered, the classic face itself.
+QString ResolvedClassicFace();
 
 }  // namespace vcl
