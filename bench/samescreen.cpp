@@ -137,6 +137,7 @@ int main(int argc, char* argv[]) {
     for (const char* caption : {"Вариант 1", "Вариант 2", "Вариант 3"}) {
         auto* button = new QPushButton(QString::fromUtf8(caption), client);
         button->setAutoDefault(false);
+        button->setFont(Face(19));
         button->setGeometry(100, top, 140, 50);
         top += 80;
     }
