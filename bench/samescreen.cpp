@@ -119,7 +119,8 @@ int main(int argc, char* argv[]) {
     QPalette windowPalette = window.palette();
     windowPalette.setColor(QPalette::Window, QColor(128, 128, 255));
     window.setPalette(windowPalette);
-    window.setFont(Face(11));
+    // The window and its two panels show no text of their own (their captions are empty): they keep the
+    // application's font, which the question box, made on the hidden panel, then lays its text out in.
     window.setGeometry(192, 119, 747, 829);
 
     auto* client = new Panel(&window, QString());
