@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The komptest developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Runs the benchmarks side by side with the bare Qt reference and prints one line per figure with its
-verdict. Every target is a ratio or a count, so the figures hold on a shared, noisy machine; the stable
-figure is the count of instructions (callgrind), the wall clock stands beside it.
+"""Runs the benchmarks side by side with their references and prints one line per figure with its verdict.
+Start-up and memory are held to the program's first screen written in plain Qt (bench_samescreen), with a
+bare Qt window (bench_reference) beside it. Every target is a ratio or a count, so the figures hold on a
+shared, noisy machine; the stable figure is the count of instructions (callgrind), the wall clock stands
+beside it.
 
 Usage: runbench.py BUILD_DIR [--runs N] [--tests N] [--idle S] [--only NAME,...]
-Figures: instructions (start-up under callgrind), startup (wall clock), memory, idle, day, callgrind (a
-cell click and the result, with and without a screen reader listening). Exit status 1 when a target is
-missed, 2 on a fault.
+Figures: frames (the first screens of the program and of plain Qt, pixel for pixel), instructions (start-up
+under callgrind), startup (wall clock), memory, idle, day, day-reader, leak (the day with a screen reader
+under heaptrack, short against long), callgrind (a cell click and the result, with and without a screen
+reader listening). Exit status 1 when a target is missed, 2 on a fault.
 
 The screen-reader cases run on a real accessibility bus (at-spi2-core's, started by the session) with a
 listener registered for the events a screen reader takes (tests/a11y/reader.py): without both, Qt sends
@@ -167,6 +170,10 @@ def startup_and_memory(x, build, runs, results):
         f"{memory:.3f} (target <= 1.02): {verdict(memory <= 1.02)}; to the bare window "
         f"{ratio('komptest', 'bare window', 1):.3f}")
     results.append(memory <= 1.02)
+    for name in list(measured)[3:]:  # any further build measured beside them
+        log(f"{name}: start-up wall clock median {statistics.median(times[name]):.1f} ms, ratio to the same screen "
+            f"{ratio(name, 'same screen', 0):.3f}; peak RSS median {statistics.median(rss[name]) / 1024:.1f} MiB, "
+            f"ratio {ratio(name, 'same screen', 1):.3f}")
 
 
 def warm_font_cache():
@@ -466,6 +473,39 @@ def day(build, tests, results, artifacts, reader=False):
     results += [rss_ok, time_ok]
 
 
+def leak(build, results, artifacts, short=120, long=480):
+    """Whether the day with a screen reader listening leaks: the same day, short and long, under heaptrack,
+    which counts what is still allocated when the process ends. What a process keeps for its whole life
+    is the same after either; a leak adds to it with every test."""
+    if not shutil.which("heaptrack"):
+        raise Fault("heaptrack is not installed")
+    leaked = {}
+    for tests in (short, long):
+        base = os.path.join(artifacts, f"heaptrack-reader-{tests}")
+        for old in glob.glob(base + ".*"):
+            os.remove(old)
+        x = XSession(reader=True)
+        try:
+            out = subprocess.run(["heaptrack", "-o", base, os.path.join(build, "bench", "bench_daylong"), str(tests)],
+                                 env=x.env, capture_output=True, text=True, timeout=3600)
+        finally:
+            x.close()
+        profile = glob.glob(base + ".*")
+        if out.returncode != 0 or not profile:
+            raise Fault("bench_daylong under heaptrack: " + out.stderr.strip()[-500:])
+        report = subprocess.run(["heaptrack_print", "-f", profile[0]], capture_output=True, text=True, timeout=600).stdout
+        match = re.search(r"^total memory leaked: ([\d.]+)([KMG]?)", report, re.M)
+        if not match:
+            raise Fault("heaptrack_print gave no total of leaked memory")
+        leaked[tests] = float(match.group(1)) * {"": 1, "K": 1e3, "M": 1e6, "G": 1e9}[match.group(2)]
+    per_test = (leaked[long] - leaked[short]) / (long - short)
+    ok = per_test <= 16
+    log(f"leak with a screen reader listening (heaptrack, allocated and not freed at exit): "
+        f"{leaked[short] / 1e3:.2f} K after {short} tests, {leaked[long] / 1e3:.2f} K after {long}, "
+        f"{per_test:+.1f} B per test (target <= 16 B): {verdict(ok)}")
+    results.append(ok)
+
+
 # --------------------------------------------------------------------------------------------- callgrind
 
 def callgrind(build, artifacts, results):
@@ -524,7 +564,7 @@ def main():
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--tests", type=int, default=1000)
     parser.add_argument("--idle", type=float, default=60)
-    parser.add_argument("--only", default="frames,instructions,startup,memory,idle,day,day-reader,callgrind")
+    parser.add_argument("--only", default="frames,instructions,startup,memory,idle,day,day-reader,leak,callgrind")
     args = parser.parse_args()
     if args.runs < 20:
         parser.error("at least 20 runs of each program")
@@ -552,6 +592,8 @@ def main():
             day(args.build, args.tests, results, artifacts)
         if "day-reader" in only:
             day(args.build, args.tests, results, artifacts, reader=True)
+        if "leak" in only:
+            leak(args.build, results, artifacts)
     except (Fault, subprocess.SubprocessError, OSError) as error:
         log(f"bench: fault: {error}")
         return 2
