@@ -32,6 +32,7 @@ bool& FaceCoversCyrillic() {
     return covers;
 }
 
+// The face the classic one resolves to; until the substitutes are registered, the classic face itself.
 QString& ResolvedFace() {
     static QString face = QString::fromLatin1(kClassicFace);
     return face;
@@ -48,8 +49,6 @@ QFont MakeFont(const TFontSpec& spec) {
     if (FaceCoversCyrillic()) font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
-
-QString ResolvedClassicFace() { return ResolvedFace(); }
 
 void RegisterFontSubstitutes(const QString& substitute) {
     const QString classic = QString::fromLatin1(kClassicFace);

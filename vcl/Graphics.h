@@ -36,15 +36,13 @@ struct TFontSpec {
 inline constexpr const char* kClassicFace = "MS Sans Serif";
 inline constexpr const char* kSubstituteFace = "Liberation Sans";
 
+// The font of the layout, asked for by the installed face the classic one resolves to (see below): a request
+// for a face that is not installed makes the font database search and sort every fallback face first.
 QFont MakeFont(const TFontSpec& spec);
 // Maps the classic face onto the substitute, once, before any widget is made (a test may name another
 // substitute), and learns the face the classic one then resolves to: the substitute when it is installed,
 // else the one the system stands in with. When that face lacks Cyrillic, the fonts made afterwards let Qt
 // take the letters from another face; when no face at all has them, one line on standard error says so.
 void RegisterFontSubstitutes(const QString& substitute = QString::fromLatin1(kSubstituteFace));
-// The installed face the classic one resolves to, which every font made from the layout asks for: a
-// request for a face that is not installed makes the font database search and sort every fallback face
-// first. Until the substitutes are registered, the classic face itself.
-QString ResolvedClassicFace();
 
 }  // namespace vcl
