@@ -13,6 +13,7 @@
 #include "bench/Driver.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <valgrind/callgrind.h>
 
@@ -21,6 +22,14 @@
 namespace {
 
 void Settle() { QApplication::processEvents(); }
+
+// Before a measured step: whatever the steps before it left (a screen reader's replies and Qt's queued
+// messages to the accessibility bus arrive over some milliseconds) is handled first, so that the step's
+// figure holds its own work alone.
+void Quiesce() {
+    QTest::qWait(500);
+    Settle();
+}
 
 }  // namespace
 
@@ -39,6 +48,7 @@ int main(int argc, char* argv[]) {
         Settle();
     }
 
+    Quiesce();
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_ZERO_STATS;
     bench::Click(f.P(5));
@@ -51,7 +61,7 @@ int main(int argc, char* argv[]) {
         bench::Click(f.P(n));
         bench::Click(f.RadioButton(bench::OptionFor(1, n)));
     }
-    Settle();
+    Quiesce();
 
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_ZERO_STATS;

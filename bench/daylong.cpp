@@ -128,10 +128,18 @@ int main(int argc, char* argv[]) {
     std::printf("handlers_cpu_us_median_late=%.1f\n", late);
     std::printf("handlers_cpu_ratio=%.4f\n", late / early);
     std::printf("layout_paint_us_median=%.1f\n", Median(settleUs));
+    // Memory after the 10th test, half-way and after the last: a process whose memory levels off grows
+    // from the first to the second and not from the second to the third; a leak grows in both halves,
+    // and shows in the heap in use (live allocations) as well as in the resident pages.
+    const size_t half = size_t(tests / 2) - 1;
     std::printf("rss_kb_after_10=%ld\n", rssKb[9]);
+    std::printf("rss_kb_after_half=%ld\n", rssKb[half]);
     std::printf("rss_kb_after_last=%ld\n", rssKb.back());
     std::printf("rss_ratio=%.4f\n", double(rssKb.back()) / double(rssKb[9]));
+    std::printf("rss_ratio_second_half=%.4f\n", double(rssKb.back()) / double(rssKb[half]));
     std::printf("heap_in_use_kb_after_10=%ld\n", heapKb[9]);
+    std::printf("heap_in_use_kb_after_half=%ld\n", heapKb[half]);
     std::printf("heap_in_use_kb_after_last=%ld\n", heapKb.back());
+    std::printf("heap_in_use_kb_most_second_half=%ld\n", *std::max_element(heapKb.begin() + long(half), heapKb.end()));
     return 0;
 }

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The komptest developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The yardstick for start-up, memory and idle figures: a bare Qt Widgets window with one label, shown
-// maximized, nothing else.
+// A bare Qt Widgets window with one label, shown maximized, nothing else: the floor beside the program's
+// first screen in plain Qt (samescreen.cpp), and the yardstick of the idle figures.
 
 #include <QApplication>
 #include <QLabel>

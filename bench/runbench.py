@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The komptest developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Runs the benchmarks side by side with the bare Qt reference and prints one line per figure with its
-verdict. Every target is a ratio or a count, so the figures hold on a shared, noisy machine; the stable
-figure is the count of instructions (callgrind), the wall clock stands beside it.
+"""Runs the benchmarks side by side with their references and prints one line per figure with its verdict.
+Start-up and memory are held to the program's first screen written in plain Qt (bench_samescreen), with a
+bare Qt window (bench_reference) beside it. Every target is a ratio or a count, so the figures hold on a
+shared, noisy machine; the stable figure is the count of instructions (callgrind), the wall clock stands
+beside it.
 
 Usage: runbench.py BUILD_DIR [--runs N] [--tests N] [--idle S] [--only NAME,...]
-Figures: instructions (start-up under callgrind), startup (wall clock), memory, idle, day, callgrind (a
-cell click and the result, with and without a screen reader listening). Exit status 1 when a target is
-missed, 2 on a fault.
+Figures: frames (the first screens of the program and of plain Qt, pixel for pixel), instructions (start-up
+under callgrind), startup (wall clock), memory, idle, day, day-reader, leak (the day with a screen reader
+under heaptrack, short against long), callgrind (a cell click and the result, with and without a screen
+reader listening). Exit status 1 when a target is missed, 2 on a fault.
 
 The screen-reader cases run on a real accessibility bus (at-spi2-core's, started by the session) with a
 listener registered for the events a screen reader takes (tests/a11y/reader.py): without both, Qt sends
@@ -26,6 +29,7 @@ import struct
 import subprocess
 import sys
 import time
+import zlib
 
 # Button1, and a point of cell P1, in the window's client area, as the program lays them out after its first
 # activation (Panel1 covers the client area; Panel2 at 8,100; the strip at 30,20 in it).
@@ -121,50 +125,93 @@ def first_frame(x, watcher, program):
     return float(match.group(1)), int(match.group(2))
 
 
+def programs(build):
+    """The program and its two yardsticks: the same first screen written in plain Qt, which the targets are
+    held to, and a bare window with one label beside it."""
+    return (("komptest", os.path.join(build, "app", "komptest")),
+            ("same screen", os.path.join(build, "bench", "bench_samescreen")),
+            ("bare window", os.path.join(build, "bench", "bench_reference")))
+
+
+def spread(values):
+    """Highest less lowest, as a fraction of the median."""
+    return (max(values) - min(values)) / statistics.median(values)
+
+
 def startup_and_memory(x, build, runs, results):
     watcher = os.path.join(build, "bench", "bench_firstframe")
-    program = os.path.join(build, "app", "komptest")
-    reference = os.path.join(build, "bench", "bench_reference")
-    for _ in range(2):  # warm the page cache and the font cache for both
-        first_frame(x, watcher, program)
-        first_frame(x, watcher, reference)
-    ours, theirs = [], []
-    for _ in range(runs):  # alternating A B A B
-        ours.append(first_frame(x, watcher, program))
-        theirs.append(first_frame(x, watcher, reference))
-    t_ours = [t for t, _ in ours]
-    t_ref = [t for t, _ in theirs]
-    ratio = statistics.median(a / b for a, b in zip(t_ours, t_ref))
+    named = programs(build)
+    for _ in range(2):  # warm the page cache and the font cache for all three
+        for _, program in named:
+            first_frame(x, watcher, program)
+    measured = {name: [] for name, _ in named}
+    for _ in range(runs):  # interleaved A B C A B C: whatever else loads the machine loads all three alike
+        for name, program in named:
+            measured[name].append(first_frame(x, watcher, program))
     if RETRIES:
         log(f"start-up: {len(RETRIES)} run(s) repeated after the watcher saw no complete frame: {RETRIES[0]}")
-    log(f"start-up to first frame, wall clock: komptest median {statistics.median(t_ours):.1f} ms, reference "
-        f"{statistics.median(t_ref):.1f} ms, median ratio {ratio:.3f} over {runs} pairs (target <= 1.05): "
-        f"{verdict(ratio <= 1.05)}")
-    results.append(ratio <= 1.05)
-    m_ours = [m for _, m in ours]
-    m_ref = [m for _, m in theirs]
-    mratio = statistics.median(a / b for a, b in zip(m_ours, m_ref))
-    log(f"peak RSS: komptest median {statistics.median(m_ours) / 1024:.1f} MiB, reference "
-        f"{statistics.median(m_ref) / 1024:.1f} MiB, median ratio {mratio:.3f} (target <= 1.05): "
-        f"{verdict(mratio <= 1.05)}")
-    results.append(mratio <= 1.05)
+
+    def ratio(name, against, index):
+        return statistics.median(a[index] / b[index] for a, b in zip(measured[name], measured[against]))
+
+    times = {name: [t for t, _ in measured[name]] for name in measured}
+    wall = ratio("komptest", "same screen", 0)
+    log(f"start-up to first frame, wall clock (a shared machine: single pairs vary widely, the instruction "
+        f"count is the stable figure): komptest median {statistics.median(times['komptest']):.1f} ms, same screen "
+        f"{statistics.median(times['same screen']):.1f} ms, bare window {statistics.median(times['bare window']):.1f} "
+        f"ms; median ratio to the same screen {wall:.3f} over {runs} interleaved runs (target <= 1.05): "
+        f"{verdict(wall <= 1.05)}; to the bare window {ratio('komptest', 'bare window', 0):.3f}")
+    results.append(wall <= 1.05)
+    rss = {name: [m for _, m in measured[name]] for name in measured}
+    memory = ratio("komptest", "same screen", 1)
+    log(f"peak RSS: komptest median {statistics.median(rss['komptest']) / 1024:.1f} MiB (spread "
+        f"{spread(rss['komptest']):.1%}), same screen {statistics.median(rss['same screen']) / 1024:.1f} MiB, bare "
+        f"window {statistics.median(rss['bare window']) / 1024:.1f} MiB; median ratio to the same screen "
+        f"{memory:.3f} (target <= 1.02): {verdict(memory <= 1.02)}; to the bare window "
+        f"{ratio('komptest', 'bare window', 1):.3f}")
+    results.append(memory <= 1.02)
+    for name in list(measured)[3:]:  # any further build measured beside them
+        log(f"{name}: start-up wall clock median {statistics.median(times[name]):.1f} ms, ratio to the same screen "
+            f"{ratio(name, 'same screen', 0):.3f}; peak RSS median {statistics.median(rss[name]) / 1024:.1f} MiB, "
+            f"ratio {ratio(name, 'same screen', 1):.3f}")
 
 
-def startup_instructions(x, build, artifacts, results, runs=3):
+def warm_font_cache():
+    """Brings fontconfig's caches up to date, as an installation does: a program that finds a stale cache
+    scans the font directories itself, which costs 0.5-2.1 G instructions on this machine."""
+    if shutil.which("fc-cache"):
+        subprocess.run(["fc-cache"], capture_output=True, timeout=300)
+
+
+# A run out of family costs this much more than the lowest of its program (fontconfig rescanning its fonts
+# costs six to thirty times a whole start-up; two normal runs differ by well under 1 %).
+OUT_OF_FAMILY = 1.05
+
+
+def startup_instructions(x, build, artifacts, results, runs=5, most=15):
     """Instructions from exec to the first complete frame, under callgrind: the watcher ends the program
-    with SIGTERM at its first frame, and callgrind writes the profile as the program dies."""
+    with SIGTERM at its first frame, and callgrind writes the profile as the program dies. At least `runs`
+    runs of each program, interleaved; a run out of family (a font rescan) is dropped and counted, and runs
+    go on until each program has `runs` in family or has had `most`."""
     if not shutil.which("valgrind"):
         raise Fault("valgrind is not installed")
     watcher = os.path.join(build, "bench", "bench_firstframe")
     outdir = os.path.join(artifacts, "startup")
     shutil.rmtree(outdir, ignore_errors=True)
     os.makedirs(outdir)
-    counts = {}
-    for name, program in (("komptest", os.path.join(build, "app", "komptest")),
-                          ("reference", os.path.join(build, "bench", "bench_reference"))):
-        counts[name] = []
-        for run in range(runs):
-            profile = os.path.join(outdir, f"{name}.{run}.callgrind")
+    warm_font_cache()
+    named = programs(build)
+    counts = {name: [] for name, _ in named}
+
+    def in_family(name):
+        return [c for c in counts[name] if c <= OUT_OF_FAMILY * min(counts[name])]
+
+    run = 0
+    while run < most and (run < runs or any(len(in_family(name)) < runs for name in counts)):
+        for name, program in named:
+            if run >= runs and len(in_family(name)) >= runs:
+                continue
+            profile = os.path.join(outdir, f"{name.replace(' ', '-')}.{run}.callgrind")
             out = subprocess.run([watcher, "--timeout", "120000", "--stop-at-frame", "--", "valgrind",
                                   "--tool=callgrind", f"--callgrind-out-file={profile}", program],
                                  env=x.env, capture_output=True, text=True, timeout=300)
@@ -173,18 +220,65 @@ def startup_instructions(x, build, artifacts, results, runs=3):
             with open(profile) as dump:
                 total = re.search(r"^totals: (\d+)", dump.read(), re.M)
             counts[name].append(int(total.group(1)))
-    ours, ref = statistics.median(counts["komptest"]), statistics.median(counts["reference"])
-    ratio = ours / ref
+        run += 1
+    median = {name: statistics.median(in_family(name)) for name in counts}
+    for name in counts:
+        kept = in_family(name)
+        dropped = [c for c in counts[name] if c not in kept]
+        log(f"start-up instructions, {name}: median {median[name] / 1e6:.2f} M of {len(kept)} runs in family, "
+            f"spread {spread(kept):.2%} ({min(kept) / 1e6:.2f}-{max(kept) / 1e6:.2f} M); {len(dropped)} run(s) out "
+            f"of family dropped" + (f" ({', '.join(f'{c / 1e6:.0f} M' for c in dropped)})" if dropped else ""))
+    ratio = median["komptest"] / median["same screen"]
+    ok = ratio <= 1.02 and all(len(in_family(name)) >= runs for name in counts)
+    log(f"start-up to first frame, instructions (callgrind): komptest {median['komptest'] / 1e6:.2f} M, same screen "
+        f"in plain Qt {median['same screen'] / 1e6:.2f} M, ratio {ratio:.3f} (target <= 1.02): {verdict(ok)}; bare "
+        f"window {median['bare window'] / 1e6:.2f} M, ratio {median['komptest'] / median['bare window']:.3f}; "
+        f"profiles in {outdir}")
+    results.append(ok)
 
-    def runs_of(name):
-        # Every run, so that an outlier shows (fontconfig rebuilding its cache after a font was installed
-        # on the machine costs hundreds of millions once).
-        return " / ".join(f"{count / 1e6:.1f}" for count in counts[name])
 
-    log(f"start-up to first frame, instructions (callgrind, median of {runs}): komptest {ours / 1e6:.1f} M "
-        f"(runs {runs_of('komptest')}), reference {ref / 1e6:.1f} M (runs {runs_of('reference')}), ratio "
-        f"{ratio:.3f} (target <= 1.02): {verdict(ratio <= 1.02)}; profiles in {outdir}")
-    results.append(ratio <= 1.02)
+def frames(x, build, artifacts, results):
+    """The settled first screen of the program and of the same screen in plain Qt, pixel for pixel. Both
+    are saved as PNG beside a picture of the pixels that differ (white where they match)."""
+    outdir = os.path.join(artifacts, "frames")
+    os.makedirs(outdir, exist_ok=True)
+    images = {}
+    for name, program in programs(build)[:2]:
+        process = subprocess.Popen([program], env=x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            window = visible_window(x, process.pid)
+            time.sleep(1.5)  # the first activation and its repaint
+            images[name] = Image(x, window)
+            images[name].save_png(os.path.join(outdir, name.replace(" ", "-") + ".png"))
+            close_window(x, process)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait(10)
+    ours, theirs = images["komptest"], images["same screen"]
+    if (ours.width, ours.height) != (theirs.width, theirs.height):
+        log(f"first screen: komptest {ours.width}x{ours.height}, same screen {theirs.width}x{theirs.height}: "
+            f"{verdict(False)}")
+        results.append(False)
+        return
+    differing = 0
+    box = None
+    marked = []
+    for y, (a, b) in enumerate(zip(ours.rows, theirs.rows)):
+        row = []
+        for px, (pa, pb) in enumerate(zip(a, b)):
+            if pa != pb:
+                differing += 1
+                box = (min(box[0], px), min(box[1], y), max(box[2], px), max(box[3], y)) if box else (px, y, px, y)
+                row.append((255, 0, 0))
+            else:
+                row.append((255, 255, 255))
+        marked.append(row)
+    ours.save_png(os.path.join(outdir, "difference.png"), marked)
+    where = f", within x {box[0]}-{box[2]}, y {box[1]}-{box[3]}" if box else ""
+    log(f"first screen, komptest against the same screen in plain Qt ({ours.width}x{ours.height}): {differing} "
+        f"pixels differ{where} (target 0): {verdict(differing == 0)}; pictures in {outdir}")
+    results.append(differing == 0)
 
 
 # -------------------------------------------------------------------------------------------------- idle
@@ -236,17 +330,42 @@ def close_window(x, process):
         raise Fault(f"{process.args[0]} ended with exit code {code} when its window was closed")
 
 
+class Image:
+    """A window's pixels as xwd reads them from the X server: width, height and rows of (r, g, b)."""
+
+    def __init__(self, x, window):
+        dump = subprocess.run(["xwd", "-silent", "-id", window], env=x.env, capture_output=True, timeout=20).stdout
+        header = struct.unpack(">25I", dump[:100])
+        header_size, self.width, self.height = header[0], header[4], header[5]
+        byte_order, bpp, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
+        if bpp != 32:
+            raise Fault("unexpected xwd image")
+        start = header_size + ncolors * 12
+        order = "big" if byte_order else "little"
+        self.rows = []
+        for y in range(self.height):
+            line = dump[start + y * bytes_per_line:start + y * bytes_per_line + self.width * 4]
+            values = [int.from_bytes(line[i:i + 4], order) for i in range(0, len(line), 4)]
+            self.rows.append([((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF) for v in values])
+
+    def pixel(self, point):
+        return self.rows[point[1]][point[0]]
+
+    def save_png(self, path, rows=None):
+        rows = rows or self.rows
+        raw = b"".join(b"\0" + bytes(channel for rgb in row for channel in rgb) for row in rows)
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+        with open(path, "wb") as png:
+            png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                      + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
 def pixel(x, window, point):
     """The colour of one pixel of a window, read with xwd."""
-    dump = subprocess.run(["xwd", "-silent", "-id", window], env=x.env, capture_output=True, timeout=20).stdout
-    header = struct.unpack(">25I", dump[:100])
-    header_size, width, byte_order, bpp, bytes_per_line = header[0], header[4], header[7], header[11], header[12]
-    ncolors = header[19]
-    if bpp != 32 or point[0] >= width:
-        raise Fault("unexpected xwd image")
-    offset = header_size + ncolors * 12 + point[1] * bytes_per_line + point[0] * 4
-    value = int.from_bytes(dump[offset:offset + 4], "big" if byte_order else "little")
-    return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
+    return Image(x, window).pixel(point)
 
 
 def idle(x, build, seconds, results):
@@ -319,12 +438,28 @@ def day(build, tests, results, artifacts, reader=False):
     if out.returncode != 0:
         raise Fault("bench_daylong: " + out.stderr.strip())
     figures = dict(line.split("=", 1) for line in out.stdout.split())
-    rss_ratio = float(figures["rss_ratio"])
     time_ratio = float(figures["handlers_cpu_ratio"])
-    rss_ok = abs(rss_ratio - 1) <= 0.01
-    log(f"day of {tests} tests {label}, RSS: {int(figures['rss_kb_after_10']) / 1024:.1f} MiB after the 10th, "
-        f"{int(figures['rss_kb_after_last']) / 1024:.1f} MiB after the last, ratio {rss_ratio:.4f} "
-        f"(target within 1 %): {verdict(rss_ok)}" + (f"; the reader received {events} events" if reader else ""))
+    # Memory levels off when the second half of the day adds nothing: the resident pages after the last test
+    # against those half-way, and the heap in use (live allocations, mallinfo2) likewise. The first half
+    # holds what warming up takes once (caches that fill and then evict); a leak grows in both halves alike
+    # and never gives back.
+    half = tests // 2
+    kib = {key: int(value) for key, value in figures.items() if "_kb_after_" in key}
+    rss_ratio = float(figures["rss_ratio_second_half"])
+    heap_ratio = kib["heap_in_use_kb_after_last"] / kib["heap_in_use_kb_after_half"]
+    per_test = {part: (kib[f"heap_in_use_kb_after_{b}"] - kib[f"heap_in_use_kb_after_{a}"]) * 1024 / (n_b - n_a)
+                for part, (a, n_a, b, n_b) in {"first": ("10", 10, "half", half),
+                                               "second": ("half", half, "last", tests)}.items()}
+    rss_ok = abs(rss_ratio - 1) <= 0.01 and heap_ratio <= 1.01
+    log(f"day of {tests} tests {label}, memory: RSS {kib['rss_kb_after_10'] / 1024:.1f} MiB after the 10th, "
+        f"{kib['rss_kb_after_half'] / 1024:.1f} MiB after the {half}th, {kib['rss_kb_after_last'] / 1024:.1f} MiB "
+        f"after the last (10th to last {float(figures['rss_ratio']):.4f}); heap in use {kib['heap_in_use_kb_after_10']}"
+        f" / {kib['heap_in_use_kb_after_half']} / {kib['heap_in_use_kb_after_last']} KiB (at most "
+        f"{int(figures['heap_in_use_kb_most_second_half'])} KiB after tests {half}-{tests}), "
+        f"{per_test['first']:+.0f} B per test over tests 10-{half}, {per_test['second']:+.0f} B per test over "
+        f"{half}-{tests}; {half}th to last: RSS {rss_ratio:.4f} (target within 1 %), heap in use {heap_ratio:.4f} "
+        f"(target: grows by no more than 1 %): "
+        f"{verdict(rss_ok)}" + (f"; the reader received {events} events" if reader else ""))
     if reader:
         results.append(rss_ok)
         return
@@ -336,6 +471,39 @@ def day(build, tests, results, artifacts, reader=False):
         f"{float(figures['handlers_us_median_early']) / 1000:.2f} and {float(figures['handlers_us_median_late']) / 1000:.2f} ms; "
         f"per-test times in {csv}")
     results += [rss_ok, time_ok]
+
+
+def leak(build, results, artifacts, short=120, long=480):
+    """Whether the day with a screen reader listening leaks: the same day, short and long, under heaptrack,
+    which counts what is still allocated when the process ends. What a process keeps for its whole life
+    is the same after either; a leak adds to it with every test."""
+    if not shutil.which("heaptrack"):
+        raise Fault("heaptrack is not installed")
+    leaked = {}
+    for tests in (short, long):
+        base = os.path.join(artifacts, f"heaptrack-reader-{tests}")
+        for old in glob.glob(base + ".*"):
+            os.remove(old)
+        x = XSession(reader=True)
+        try:
+            out = subprocess.run(["heaptrack", "-o", base, os.path.join(build, "bench", "bench_daylong"), str(tests)],
+                                 env=x.env, capture_output=True, text=True, timeout=3600)
+        finally:
+            x.close()
+        profile = glob.glob(base + ".*")
+        if out.returncode != 0 or not profile:
+            raise Fault("bench_daylong under heaptrack: " + out.stderr.strip()[-500:])
+        report = subprocess.run(["heaptrack_print", "-f", profile[0]], capture_output=True, text=True, timeout=600).stdout
+        match = re.search(r"^total memory leaked: ([\d.]+)([KMG]?)", report, re.M)
+        if not match:
+            raise Fault("heaptrack_print gave no total of leaked memory")
+        leaked[tests] = float(match.group(1)) * {"": 1, "K": 1e3, "M": 1e6, "G": 1e9}[match.group(2)]
+    per_test = (leaked[long] - leaked[short]) / (long - short)
+    ok = per_test <= 16
+    log(f"leak with a screen reader listening (heaptrack, allocated and not freed at exit): "
+        f"{leaked[short] / 1e3:.2f} K after {short} tests, {leaked[long] / 1e3:.2f} K after {long}, "
+        f"{per_test:+.1f} B per test (target <= 16 B): {verdict(ok)}")
+    results.append(ok)
 
 
 # --------------------------------------------------------------------------------------------- callgrind
@@ -396,7 +564,7 @@ def main():
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--tests", type=int, default=1000)
     parser.add_argument("--idle", type=float, default=60)
-    parser.add_argument("--only", default="instructions,startup,memory,idle,day,day-reader,callgrind")
+    parser.add_argument("--only", default="frames,instructions,startup,memory,idle,day,day-reader,leak,callgrind")
     args = parser.parse_args()
     if args.runs < 20:
         parser.error("at least 20 runs of each program")
@@ -405,9 +573,11 @@ def main():
     os.makedirs(artifacts, exist_ok=True)
     results = []
     try:
-        if only & {"instructions", "startup", "memory", "idle"}:
+        if only & {"frames", "instructions", "startup", "memory", "idle"}:
             x = XSession()
             try:
+                if "frames" in only:
+                    frames(x, args.build, artifacts, results)
                 if "instructions" in only:
                     startup_instructions(x, args.build, artifacts, results)
                 if only & {"startup", "memory"}:
@@ -422,6 +592,8 @@ def main():
             day(args.build, args.tests, results, artifacts)
         if "day-reader" in only:
             day(args.build, args.tests, results, artifacts, reader=True)
+        if "leak" in only:
+            leak(args.build, results, artifacts)
     except (Fault, subprocess.SubprocessError, OSError) as error:
         log(f"bench: fault: {error}")
         return 2

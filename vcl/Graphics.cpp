@@ -32,10 +32,16 @@ bool& FaceCoversCyrillic() {
     return covers;
 }
 
+// The face the classic one resolves to; until the substitutes are registered, the classic face itself.
+QString& ResolvedFace() {
+    static QString face = QString::fromLatin1(kClassicFace);
+    return face;
+}
+
 }  // namespace
 
 QFont MakeFont(const TFontSpec& spec) {
-    QFont font(QString::fromLatin1(kClassicFace));
+    QFont font(ResolvedFace());
     font.setPixelSize(spec.Height);
     font.setBold(spec.Bold);
     // Every text is Windows-1251 Russian: a face that covers Cyrillic needs no per-character search of
@@ -54,6 +60,7 @@ void RegisterFontSubstitutes(const QString& substitute) {
     const QString face = QFontDatabase::families().contains(substitute, Qt::CaseInsensitive)
                              ? substitute
                              : QFontInfo(QFont(classic)).family();
+    ResolvedFace() = face.isEmpty() ? classic : face;  // no font at all: the request stays as it was
     FaceCoversCyrillic() = QFontDatabase::writingSystems(face).contains(QFontDatabase::Cyrillic);
     if (!FaceCoversCyrillic() && QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty())
         std::fputs(

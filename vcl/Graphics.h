@@ -25,7 +25,8 @@ inline constexpr TColor clWindowText = TColor(std::int32_t(0xFF000008));
 QColor ToQColor(TColor color);
 
 // A font as the stored layout gives it: character height in pixels, weight, colour. The face is always
-// the classic dialog face, which start-up maps onto a face this system has.
+// the classic dialog face, which start-up maps onto a face this system has; the fonts made from it ask
+// for that face by its own name.
 struct TFontSpec {
     int Height = 11;
     bool Bold = false;
@@ -35,11 +36,13 @@ struct TFontSpec {
 inline constexpr const char* kClassicFace = "MS Sans Serif";
 inline constexpr const char* kSubstituteFace = "Liberation Sans";
 
+// The font of the layout, asked for by the installed face the classic one resolves to (see below): a request
+// for a face that is not installed makes the font database search and sort every fallback face first.
 QFont MakeFont(const TFontSpec& spec);
 // Maps the classic face onto the substitute, once, before any widget is made (a test may name another
-// substitute). When the face the classic one then resolves to lacks Cyrillic, the fonts made afterwards
-// let Qt take the letters from another face; when no face at all has them, one line on standard error
-// says so.
+// substitute), and learns the face the classic one then resolves to: the substitute when it is installed,
+// else the one the system stands in with. When that face lacks Cyrillic, the fonts made afterwards let Qt
+// take the letters from another face; when no face at all has them, one line on standard error says so.
 void RegisterFontSubstitutes(const QString& substitute = QString::fromLatin1(kSubstituteFace));
 
 }  // namespace vcl

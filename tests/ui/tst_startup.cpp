@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -22,6 +24,7 @@ private slots:
     void windowComesUpWithTheChoiceOfVariant();
     void fontsStandInForTheClassicFace_data();
     void fontsStandInForTheClassicFace();
+    void everyControlAsksForAnInstalledFace();
     void withoutAnyCyrillicFontOneLineSaysSo();
     void firstActivationCreatesTheIdleStore();
     void laterActivationsLeaveTheStore_data();
@@ -93,6 +96,25 @@ void TestStartup::fontsStandInForTheClassicFace() {
     QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(font.bold(), bold);
+}
+
+void TestStartup::everyControlAsksForAnInstalledFace() {
+    // Every widget of the window as made, Qt's own parts of the controls included (the question box's
+    // viewport and scroll bars): a font that names a face that is not installed makes its first use search
+    // and sort every fallback face, though it shows the same letters.
+    TestWindow w;
+    const QStringList installed = QFontDatabase::families();
+    QList<QWidget*> widgets = w->findChildren<QWidget*>();
+    widgets.prepend(w.Form());
+    QVERIFY(widgets.size() > 40);
+    for (const QWidget* widget : std::as_const(widgets)) {
+        const QFont font = widget->font();
+        QVERIFY2(installed.contains(font.family()),
+                 qPrintable(widget->objectName() + u' ' + widget->metaObject()->className() + u' ' + font.family()));
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
+    }
+    // So does the font the application makes new widgets in.
+    QVERIFY2(installed.contains(QApplication::font().family()), qPrintable(QApplication::font().family()));
 }
 
 void TestStartup::withoutAnyCyrillicFontOneLineSaysSo() {

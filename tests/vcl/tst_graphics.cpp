@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 #include "vcl/Graphics.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -30,6 +31,16 @@ void VerifyEveryLetterHasAGlyph(const QFont& font) {
             ++glyphs;
         }
     QCOMPARE(glyphs, 16);
+}
+
+// The font names the face it shows in, which is installed: a request for a face that is not makes the font
+// database search and sort every fallback face first. The classic face keeps its substitute all the same,
+// for any font asked for by the classic name.
+void VerifyAsksForAnInstalledFace(const QFont& font, const QString& substitute) {
+    QVERIFY2(QFontDatabase::families().contains(font.family()), qPrintable(font.family()));
+    QCOMPARE(font.family(), QFontInfo(font).family());
+    // Qt keeps the names of substitutes in lower case.
+    QCOMPARE(QFont::substitute(QStringLiteral("MS Sans Serif")), substitute.toLower());
 }
 
 }  // namespace
@@ -62,6 +73,7 @@ void TestGraphics::russianLettersShowWhateverTheSubstitute() {
     RegisterFontSubstitutes(substitute);
     const QFont font = MakeFont({pixels, false});
     QCOMPARE(QFontInfo(font).family(), substitute);
+    VerifyAsksForAnInstalledFace(font, substitute);
     QCOMPARE(bool(font.styleStrategy() & QFont::NoFontMerging), mergingOff);
     VerifyEveryLetterHasAGlyph(font);
 }
@@ -74,6 +86,7 @@ void TestGraphics::missingSubstituteStillShowsRussian() {
     RegisterFontSubstitutes(QStringLiteral("No Such Face For Tests"));
     const QFont font = MakeFont({25, false});
     VerifyEveryLetterHasAGlyph(font);
+    VerifyAsksForAnInstalledFace(font, QStringLiteral("No Such Face For Tests"));
 }
 
 KOMPTEST_MAIN(TestGraphics)

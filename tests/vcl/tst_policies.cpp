@@ -46,8 +46,8 @@ void TestPolicies::qtOwnWindowsKeepTheDesktopFonts() {
     SetMakingFont({19, false});
     SetMakingFont({19, false});  // as every window made in one run does
 
-    // Widgets are made in the classic face at that size...
-    QCOMPARE(QApplication::font().family(), QStringLiteral("MS Sans Serif"));
+    // Widgets are made in the classic face at that size, asked for by the installed face it stands for...
+    QCOMPARE(QApplication::font().family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(QApplication::font().pixelSize(), 19);
     TRichEdit edit(nullptr);
     QCOMPARE(edit.document()->defaultFont().pixelSize(), 19);
