@@ -101,9 +101,10 @@ struct TimePart {
 
 QString Padded(int value, qsizetype width) { return QString::number(value).rightJustified(width, u'0'); }
 
-// Qt 6.4.2 (Debian 12) prints the pattern letter B as itself, a letter in the middle of the time: there
-// it is read as Qt's own day-period token. Asked of Qt, not of its version, so that a Qt that formats B
-// itself is left to do so.
+// Workaround for Qt 6.4.2 (Debian 12): its locale data writes zh_TW's times with CLDR's day-period
+// letter B ("Bh:mm:ss"), which its formatter prints as itself, a letter in the middle of the time; there
+// B is read as Qt's own day-period token. Qt 6.8.2's data (Debian 13) has "Aph:mm:ss" there: no B, and
+// nothing to read. Asked of Qt, not of its version, so that a Qt that formats B itself is left to do so.
 bool QtPrintsDayPeriodLetter() {
     static const bool prints = QLocale::c().toString(QTime(0, 0), QStringLiteral("B")) == QStringLiteral("B");
     return prints;
@@ -112,8 +113,7 @@ bool QtPrintsDayPeriodLetter() {
 // The parts of clock in format, read with Qt's pattern grammar: h and H (up to two letters), m, s, z or
 // zzz, a day period AP, ap, A, a, Ap or aP, text in single quotes, '' for a quote. Numbers are in ASCII
 // digits, the only ones Windows-1251 holds (a locale whose digits the code page has writes them too).
-// The letter B is a day period too (CLDR's flexible one): Qt 6.4.2's locale data (Debian 12) gives
-// zh_TW's time formats with it.
+// The letter B is a day period too (see QtPrintsDayPeriodLetter).
 std::vector<TimePart> TimeParts(const QTime& clock, const QString& format, const QLocale& locale) {
     bool twelveHour = false;
     bool quoted = false;

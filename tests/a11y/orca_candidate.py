@@ -222,10 +222,15 @@ class Candidate:
         English here, the test's locale being C). The braille line shows the question, the option with
         its place and its state (Orca's "&=y" checked, "& y" not)."""
         state = Whole("selected radio button" if checked else "not selected radio button")
-        self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", lambda: self.focused_option(), state],
+        self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", self.placed_option, state],
                   what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*{state}"), pause,
                   braille=[lambda: f"Вопрос {n} из 24. ",
-                           lambda: ("&=y " if checked else "& y ") + self.focused_option() + " radio button"])
+                           lambda: ("&=y " if checked else "& y ") + self.placed_option() + " radio button"])
+
+    def placed_option(self):
+        """The focused option's name, which must end with its place among the four."""
+        name, place = self.focused_option(), f", {self.focused_position()} из 4"
+        return name if name.endswith(place) else f"{name} (no {place!r} in the name)"
 
     def result_shown(self):
         return any(label.name.startswith("Результат ") and label.getState().contains(pyatspi.STATE_SHOWING)
@@ -291,8 +296,8 @@ def run(binary, work):
         candidate.display(["Next"], 2, False, "Page Down")
         candidate.display(["Prior"], 1, True, "Page Up, the answer stored")
         # Where Am I (the keypad's Enter): the option, its place among the four, its state.
-        candidate.step(["KP_Enter"], [lambda: candidate.focused_option()], "Where Am I on an option", "1 из 4",
-                       braille=[lambda: "&=y " + candidate.focused_option()])
+        candidate.step(["KP_Enter"], [candidate.placed_option], "Where Am I on an option", "1 из 4",
+                       braille=[lambda: "&=y " + candidate.placed_option()])
         # A cell reads its number, its place among the questions and whether it was shown, on the braille
         # line as in speech.
         candidate.step(["Tab"], ["Номера вопросов panel", "1 из 24. Вопрос показан push button"], "Tab to the strip",
