@@ -80,7 +80,8 @@ void DescribeFrozenQuestion(TBForm1& f, int n, const AnsiString& question, const
     QString answer = QStringLiteral("Ответ не выбран.");
     for (int k = 1; k <= 4; ++k)
         if (given == IntToStr(k))
-            answer = QStringLiteral("Выбран ответ: ") + vcl::ToQString(f.RadioButton(k)->Caption());
+            answer =
+                QStringLiteral("Выбран ответ: ") + vcl::ToQString(f.RadioButton(k)->Caption()) + QStringLiteral(".");
     // The stored answer in the name, which a reader puts on the braille line before the line at the caret;
     // the description, spoken after it, has the whole question.
     SetAccessibleName(f.RichEdit1, QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount) + answer);

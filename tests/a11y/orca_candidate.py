@@ -364,6 +364,15 @@ def run(binary, work):
         candidate.step(["Prior"], ["Вопрос 23 из 24. Ответ не выбран", lambda: candidate.question_text()],
                        "Page Up after the result", "Ответ не выбран",
                        braille=[lambda: "Вопрос 23 из 24. Ответ не выбран. " + candidate.question_text().split()[0]])
+        # The strip after the result, and a question answered before it: its stored answer.
+        candidate.step(["Tab", "Tab", "Tab"], ["Номера вопросов panel", "23 из 24. Вопрос показан push button"],
+                       "Tab past Очистить to the strip after the result", "Вопрос показан",
+                       braille=["23 из 24. Вопрос показан push button"])
+        candidate.step(["Home"], ["1 из 24. Вопрос показан push button"], "Home on the strip", "Вопрос показан",
+                       braille=["1 из 24. Вопрос показан push button"])
+        answer = "Вопрос 1 из 24. Выбран ответ: Устройство для работы с текстами."
+        candidate.step(["space"], [answer, lambda: candidate.question_text()], "Space on cell 1 after the result",
+                       "Выбран ответ", braille=[lambda: answer + " " + candidate.question_text().split()[0]])
         candidate.step(["Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
         candidate.step(["space"], ["Вариант 1 push button"], "Space on Очистить", "Вариант 1 push button")
         candidate.quit()

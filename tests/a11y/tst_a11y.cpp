@@ -253,7 +253,7 @@ void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
     QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description), w->RichEdit1->toPlainText());
     w.Show(QuestionCount);
     QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Name),
-             QStringLiteral("Вопрос 24 из 24. Выбран ответ: ") + w->RadioButton2->text());
+             QStringLiteral("Вопрос 24 из 24. Выбран ответ: ") + w->RadioButton2->text() + QStringLiteral("."));
     QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description), w->RichEdit1->toPlainText());
     TestWindow::Click(w->Button5);
     QVERIFY(w->Button1->hasFocus());
