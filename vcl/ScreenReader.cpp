@@ -95,7 +95,8 @@ class TReaderWatch : public QObject {
 public:
     void FollowStatus() {
         QDBusConnection session = QDBusConnection::sessionBus();
-        if (!session.isConnected()) return;
+        if (followingStatus_ || !session.isConnected()) return;
+        followingStatus_ = true;
         session.connect(kBusService, kBusPath, kProperties, QStringLiteral("PropertiesChanged"), this,
                         SLOT(StatusChanged(QString, QVariantMap, QStringList)));
         QDBusMessage get = QDBusMessage::createMethodCall(kBusService, kBusPath, kProperties, QStringLiteral("Get"));
@@ -161,6 +162,7 @@ private:
         });
     }
 
+    bool followingStatus_ = false;
     bool followingKeys_ = false;
     bool asking_ = false;
     bool askAgain_ = false;
@@ -171,12 +173,19 @@ TReaderWatch& Watch() {
     return *watch;
 }
 
+// A screen reader is a client of the accessibility bus: nothing is asked before Qt's accessibility is
+// active, so that a program no client listens to makes no connection for it.
+void Follow() {
+    Watch().FollowStatus();
+    Watch().FollowKeystrokeListeners();
+}
+
 class TActivationWatch : public QAccessible::ActivationObserver {
 public:
     void accessibilityActiveChanged(bool active) override {
         // Qt tells its observers before its bridge has made its connection: the watch follows once this
         // turn of the event loop is done.
-        if (active) QTimer::singleShot(0, &Watch(), [] { Watch().FollowKeystrokeListeners(); });
+        if (active) QTimer::singleShot(0, &Watch(), &Follow);
     }
 };
 
@@ -184,13 +193,12 @@ public:
 
 void WatchForScreenReaders() {
     static TActivationWatch activation;
-    static const bool started = [] {
-        Watch().FollowStatus();
+    static const bool installed = [] {
         QAccessible::installActivationObserver(&activation);
         return true;
     }();
-    (void)started;
-    if (QAccessible::isActive()) QTimer::singleShot(0, &Watch(), [] { Watch().FollowKeystrokeListeners(); });
+    (void)installed;
+    if (QAccessible::isActive()) QTimer::singleShot(0, &Watch(), &Follow);
 }
 
 #else

@@ -14,8 +14,9 @@ namespace vcl {
 // keys). A client that reads the tree or listens to its events only is no reader.
 bool ScreenReaderRuns();
 
-// Follows both from now on: their state now, then every change. The application object does it once at
-// start-up; it does nothing where there is no AT-SPI bus.
+// Follows both from the moment Qt's accessibility is active (a reader is a client of the bus): their state
+// then, and every change after. The application object does it once at start-up; it does nothing where
+// there is no AT-SPI bus.
 void WatchForScreenReaders();
 
 }  // namespace vcl
