@@ -56,12 +56,14 @@ void SetAccessibleDescription(QWidget* control, const QString& description) {
     if (control->accessibleDescription() != description) control->setAccessibleDescription(description);
 }
 
-// A cell is lime once its question has been shown; its accessible state and description say the same to
-// a screen reader.
+// A cell is lime once its question has been shown; its accessible state and name say the same to a
+// screen reader. In the name, not a description: a reader shows a button's name on the braille line and
+// in its Where Am I, never its description; the name is then all it says, once.
 void MarkCell(vcl::TPanel* cell, bool shown) {
     cell->SetColor(shown ? vcl::clLime : vcl::clBtnFace);
     cell->SetVisited(shown);
-    SetAccessibleDescription(cell, shown ? QStringLiteral("Вопрос показан") : QStringLiteral("Вопрос не показан"));
+    SetAccessibleName(cell, QStringLiteral("%1 из %2. ").arg(vcl::ToQString(cell->Caption())).arg(QuestionCount) +
+                                (shown ? QStringLiteral("Вопрос показан") : QStringLiteral("Вопрос не показан")));
 }
 
 // What a screen reader says beyond the captions. The strip's caption is never seen, so it has a name of
@@ -78,9 +80,12 @@ void DescribeFrozenQuestion(TBForm1& f, int n, const AnsiString& question, const
     QString answer = QStringLiteral("Ответ не выбран.");
     for (int k = 1; k <= 4; ++k)
         if (given == IntToStr(k))
-            answer = QStringLiteral("Выбран ответ: ") + vcl::ToQString(f.RadioButton(k)->Caption());
-    SetAccessibleName(f.RichEdit1, QStringLiteral("Вопрос %1 из %2").arg(n).arg(QuestionCount));
-    SetAccessibleDescription(f.RichEdit1, vcl::ToQString(question) + QStringLiteral(" ") + answer);
+            answer =
+                QStringLiteral("Выбран ответ: ") + vcl::ToQString(f.RadioButton(k)->Caption()) + QStringLiteral(".");
+    // The stored answer in the name, which a reader puts on the braille line before the line at the caret;
+    // the description, spoken after it, has the whole question.
+    SetAccessibleName(f.RichEdit1, QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount) + answer);
+    SetAccessibleDescription(f.RichEdit1, vcl::ToQString(question));
 }
 
 // The answer group is named by the question it answers: a screen reader says it as the focus enters the
@@ -311,6 +316,11 @@ void ShowQuestion() {
     f.RadioButton2->SetCaption(OptionTexts2->Strings(r));
     f.RadioButton3->SetCaption(OptionTexts3->Strings(r));
     f.RadioButton4->SetCaption(OptionTexts4->Strings(r));
+    // Each option is named with its place among the four: a reader's braille line and its Where Am I show
+    // an option's name and nothing of its place (Qt tells no group membership).
+    for (int k = 1; k <= 4; ++k)
+        SetAccessibleName(f.RadioButton(k),
+                          vcl::ToQString(f.RadioButton(k)->Caption()) + QStringLiteral(", %1 из 4").arg(k));
     SetAccessibleName(f.GroupBox1, QuestionForScreenReaders(n, QuestionTexts->Strings(r)));
     for (int k = 1; k <= 4; ++k) f.RadioButton(k)->SetChecked(false);
     // Checking the stored answer runs its option's handler here, which writes back the same value.

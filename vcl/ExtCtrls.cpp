@@ -4,6 +4,7 @@
 #include "vcl/ExtCtrls.h"
 
 #include "vcl/Contrast.h"
+#include "vcl/ScreenReader.h"
 
 #include <algorithm>
 
@@ -126,8 +127,9 @@ bool TPanelRow::PageKey(QKeyEvent* key) {
     if (step == 0 || !owner_->isVisible()) return false;
     // With NumLock off the keypad's 9 and 3 are Page Up and Page Down, and a screen reader's review keys.
     // Qt's bridge hands a key to the program when the reader answers late (over 100 ms), consumed or not:
-    // while a reader listens, those keys are left to it.
-    if ((key->modifiers() & Qt::KeypadModifier) && QAccessible::isActive()) return true;
+    // while a screen reader runs, those keys are left to it. Any other client of the accessibility bus
+    // (an on-screen keyboard, a test tool) takes no keys: for it they page.
+    if ((key->modifiers() & Qt::KeypadModifier) && ScreenReaderRuns()) return true;
     // A held key pages once.
     if (!key->isAutoRepeat()) ClickNeighbour(step);
     return true;

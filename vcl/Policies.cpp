@@ -9,6 +9,7 @@
 #endif
 #include "vcl/Graphics.h"
 #include "vcl/Reach.h"
+#include "vcl/ScreenReader.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -39,6 +40,7 @@ void InstallApplicationPolicies() {
 #ifdef KOMPTEST_HAVE_ATSPI
     GuardAccessibilityBus();
 #endif
+    WatchForScreenReaders();
     KeepFocusOnSeenControls();
     ShowQtTextsInRussian();
 }

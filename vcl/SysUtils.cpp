@@ -95,15 +95,25 @@ struct TimePart {
     enum class Kind { Number, DayPeriod, Literal } kind;
     QString text;
     bool stoodIn = false;  // a marker in place of one the code page lacks
+    int value = 0;         // a number's value
+    char unit = 0;         // a number's pattern letter, lower case: h, m, s or z
 };
 
 QString Padded(int value, qsizetype width) { return QString::number(value).rightJustified(width, u'0'); }
 
+// Workaround for Qt 6.4.2 (Debian 12): its locale data writes zh_TW's times with CLDR's day-period
+// letter B ("Bh:mm:ss"), which its formatter prints as itself, a letter in the middle of the time; there
+// B is read as Qt's own day-period token. Qt 6.8.2's data (Debian 13) has "Aph:mm:ss" there: no B, and
+// nothing to read. Asked of Qt, not of its version, so that a Qt that formats B itself is left to do so.
+bool QtPrintsDayPeriodLetter() {
+    static const bool prints = QLocale::c().toString(QTime(0, 0), QStringLiteral("B")) == QStringLiteral("B");
+    return prints;
+}
+
 // The parts of clock in format, read with Qt's pattern grammar: h and H (up to two letters), m, s, z or
 // zzz, a day period AP, ap, A, a, Ap or aP, text in single quotes, '' for a quote. Numbers are in ASCII
 // digits, the only ones Windows-1251 holds (a locale whose digits the code page has writes them too).
-// The letter B is a day period too: Qt 6.4.2's locale data (Debian 12) gives zh_TW's time formats with
-// it, and its own formatter prints it as a letter.
+// The letter B is a day period too (see QtPrintsDayPeriodLetter).
 std::vector<TimePart> TimeParts(const QTime& clock, const QString& format, const QLocale& locale) {
     bool twelveHour = false;
     bool quoted = false;
@@ -117,8 +127,8 @@ std::vector<TimePart> TimeParts(const QTime& clock, const QString& format, const
             parts.push_back({TimePart::Kind::Literal, {}});
         parts.back().text += c;
     };
-    auto number = [&parts](int value, qsizetype width) {
-        parts.push_back({TimePart::Kind::Number, Padded(value, width)});
+    auto number = [&parts](char unit, int value, qsizetype width) {
+        parts.push_back({TimePart::Kind::Number, Padded(value, width), false, value, unit});
     };
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i);
@@ -145,15 +155,15 @@ std::vector<TimePart> TimeParts(const QTime& clock, const QString& format, const
             break;
         case u'h': {
             const int onTheDial = clock.hour() % 12 == 0 ? 12 : clock.hour() % 12;
-            number(twelveHour ? onTheDial : clock.hour(), width);
+            number('h', twelveHour ? onTheDial : clock.hour(), width);
             i += width;
             break;
         }
-        case u'H': number(clock.hour(), width), i += width; break;
-        case u'm': number(clock.minute(), width), i += width; break;
-        case u's': number(clock.second(), width), i += width; break;
+        case u'H': number('h', clock.hour(), width), i += width; break;
+        case u'm': number('m', clock.minute(), width), i += width; break;
+        case u's': number('s', clock.second(), width), i += width; break;
         case u'z':  // whole seconds: no milliseconds to show
-            number(0, run >= 3 ? 3 : 1);
+            number('z', 0, run >= 3 ? 3 : 1);
             i += run >= 3 ? 3 : 1;
             break;
         case u'a':
@@ -162,13 +172,15 @@ std::vector<TimePart> TimeParts(const QTime& clock, const QString& format, const
             // Qt writes the marker in the case its token asks for; B takes the locale's own.
             const qsizetype length =
                 c == u'B' ? run : (i + 1 < format.size() && format.at(i + 1).toLower() == u'p' ? 2 : 1);
-            const QString token = c == u'B' ? QStringLiteral("Ap") : format.mid(i, length);
+            const QString token = c == u'B' && QtPrintsDayPeriodLetter() ? QStringLiteral("Ap") : format.mid(i, length);
             // Where the code page lacks either of the locale's markers, both are the C locale's, AM and
             // PM: the 12-hour clock still says which half of the day it is, in letters every code page
             // has, and the two halves read alike.
             const bool own = RepresentableInAnsi(locale.toString(QTime(0, 0), token)) &&
                              RepresentableInAnsi(locale.toString(QTime(12, 0), token));
-            parts.push_back({TimePart::Kind::DayPeriod, (own ? locale : QLocale::c()).toString(clock, token), !own});
+            const QString standIn = c == u'B' ? QStringLiteral("Ap") : token;
+            parts.push_back({TimePart::Kind::DayPeriod,
+                             own ? locale.toString(clock, token) : QLocale::c().toString(clock, standIn), !own});
             i += length;
             break;
         }
@@ -198,17 +210,31 @@ QString FormatTime(TDateTime time, const QString& format, const QLocale& locale)
     // Literal text it lacks (the unit words of "H時mm分ss秒") becomes a colon between two numbers, a
     // space beside a day period and nothing at either end; a stand-in marker keeps apart from the digits
     // that the locale's own marker would have touched.
-    const std::vector<TimePart> parts = TimeParts(clock, format, locale);
+    std::vector<TimePart> parts = TimeParts(clock, format, locale);
+    auto lacking = [&parts](size_t p) {
+        return parts[p].kind == TimePart::Kind::Literal && !RepresentableInAnsi(parts[p].text);
+    };
+    auto standsInForColon = [&parts, &lacking](size_t p) {
+        return lacking(p) && p > 0 && p + 1 < parts.size() && parts[p - 1].kind == TimePart::Kind::Number &&
+               parts[p + 1].kind == TimePart::Kind::Number;
+    };
+    // A colon reads as a clock's: where one stands in for a unit word ("m분" of "h시 m분 s초"), the
+    // minutes and the seconds take two digits, as on any clock with colons ("12:01:04", not "12:1:4").
+    for (size_t p = 0; p < parts.size(); ++p) {
+        if (!standsInForColon(p)) continue;
+        for (TimePart& part : parts)
+            if (part.kind == TimePart::Kind::Number && (part.unit == 'm' || part.unit == 's'))
+                part.text = Padded(part.value, 2);
+        break;
+    }
     QString text;
     for (size_t p = 0; p < parts.size(); ++p) {
         const TimePart& part = parts[p];
         const TimePart* next = p + 1 < parts.size() ? &parts[p + 1] : nullptr;
-        if (part.kind != TimePart::Kind::Literal || RepresentableInAnsi(part.text)) {
+        if (!lacking(p)) {
             text += part.text;
         } else if (p > 0 && next) {
-            const bool betweenNumbers =
-                parts[p - 1].kind == TimePart::Kind::Number && next->kind == TimePart::Kind::Number;
-            text += betweenNumbers ? u':' : u' ';
+            text += standsInForColon(p) ? u':' : u' ';
         }
         if (next && part.kind != TimePart::Kind::Literal && next->kind != TimePart::Kind::Literal &&
             (part.stoodIn || next->stoodIn))

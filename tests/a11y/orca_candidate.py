@@ -58,12 +58,11 @@ class Orca:
         conf = os.path.join(work, "speechd")
         os.makedirs(os.path.join(conf, "modules"))
         os.makedirs(os.path.join(work, "prefs"))
-        # Orca as a candidate who wants each option's place in its group sets it up ("Speak object
-        # position"); everything else is Orca's default.
+        # Orca's defaults: "Speak object position" off, as the program names each option with its place
+        # (on, Orca would say the place a second time in its own words).
         with open(os.path.join(work, "prefs", "user-settings.conf"), "w") as settings:
-            json.dump({"general": {"enablePositionSpeaking": True}, "pronunciations": {}, "keybindings": {},
-                       "profiles": {"default": {"profile": ["Default", "default"], "enablePositionSpeaking": True}}},
-                      settings)
+            json.dump({"general": {}, "pronunciations": {}, "keybindings": {},
+                       "profiles": {"default": {"profile": ["Default", "default"]}}}, settings)
         os.makedirs(os.path.join(work, "speechd-log"))
         os.makedirs(home)
         with open(os.path.join(home, ".libao"), "w") as libao:
@@ -120,8 +119,19 @@ class Orca:
 
     def braille(self):
         """The lines Orca put on the braille display, from its debug log (no display is attached)."""
+        return [text for _, text in self.braille_lines()]
+
+    def braille_lines(self):
+        """The braille lines, each with its time stamp as a time of day in seconds."""
+        shown = []
         with open(self.log, encoding="utf-8", errors="replace") as log:
-            return [match.group(1) for line in log if (match := BRAILLE.search(line))]
+            for line in log:
+                match = BRAILLE.search(line)
+                stamp = re.match(r"(\d\d):(\d\d):(\d\d\.\d+) - ", line)
+                if match and stamp:
+                    h, m, sec = stamp.groups()
+                    shown.append((int(h) * 3600 + int(m) * 60 + float(sec), match.group(1)))
+        return shown
 
     def key_presses(self):
         """The keys whose presses reached Orca (a key the program took first reaches it as a release only)."""
@@ -176,6 +186,7 @@ class Candidate:
         raise Broken("no answer group named by its question")
 
     def focused_option(self):
+        """The focused option's name: its text and its place among the four ("…, 2 из 4")."""
         return self.all(pyatspi.ROLE_RADIO_BUTTON)[self.focused_position() - 1].name
 
     def focused_position(self):
@@ -185,13 +196,13 @@ class Candidate:
                 return place
         raise Broken("no option has the focus")
 
-    def step(self, keys, expected, what, heard, pause=0.0, timeout=15):
+    def step(self, keys, expected, what, heard, pause=0.0, timeout=15, braille=()):
         """Presses the keys (pause seconds apart), waits until speech-dispatcher has been given the text
-        heard, and records the texts Orca must have spoken, in this order, after the keys. A text is found in
-        an utterance; a Whole text must be the utterance; a callable gives the text from the window once it
-        is heard."""
+        heard, and records the texts Orca must have spoken, in this order, after the keys, and the texts
+        its braille line must have shown. A text is found in an utterance or a braille line; a Whole text
+        must be the utterance; a callable gives the text from the window once it is heard."""
         start = self.orca.mark()
-        step = [now(), expected, what]
+        step = [now(), expected, what, list(braille), len(keys) <= 1]
         self.steps.append(step)
         for i, key in enumerate(keys):
             if i and pause:
@@ -203,15 +214,23 @@ class Candidate:
         except Broken:
             raise Broken(f"{what}: speech-dispatcher was not given {heard!r}, only {self.orca.heard(start)!r}")
         step[1] = [text() if callable(text) else text for text in expected]
+        step[3] = [text() if callable(text) else text for text in braille]
 
     def display(self, keys, n, checked, what, pause=0.0):
         """A display of question n: Orca says which question it is and the whole question, then the
-        focused option, whether it is checked and its place among the four (Orca's own words are English
-        here, the test's locale being C)."""
+        focused option with its place among the four and whether it is checked (Orca's own words are
+        English here, the test's locale being C). The braille line shows the question, the option with
+        its place and its state (Orca's "&=y" checked, "& y" not)."""
         state = Whole("selected radio button" if checked else "not selected radio button")
-        self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", lambda: self.focused_option(), state,
-                         lambda: Whole(f"{self.focused_position()} of 4")],
-                  what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*{state}\n(.*\n)*\\d of 4"), pause)
+        self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", self.placed_option, state],
+                  what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*{state}"), pause,
+                  braille=[lambda: f"Вопрос {n} из 24. ",
+                           lambda: ("&=y " if checked else "& y ") + self.placed_option() + " radio button"])
+
+    def placed_option(self):
+        """The focused option's name, which must end with its place among the four."""
+        name, place = self.focused_option(), f", {self.focused_position()} из 4"
+        return name if name.endswith(place) else f"{name} (no {place!r} in the name)"
 
     def result_shown(self):
         return any(label.name.startswith("Результат ") and label.getState().contains(pyatspi.STATE_SHOWING)
@@ -220,10 +239,22 @@ class Candidate:
     def check(self):
         """What Orca spoke after each step's keys, before the next step's, from its log."""
         said = self.orca.spoken()
-        ends = [stamp for stamp, _, _ in self.steps[1:]] + [float("inf")]
-        for (begin, expected, what), end in zip(self.steps, ends):
+        shown = self.orca.braille_lines()
+        ends = [stamp for stamp, *_ in self.steps[1:]] + [float("inf")]
+        for (begin, expected, what, braille, once), end in zip(self.steps, ends):
             texts = [text for stamp, text in said if begin <= stamp < end]
+            lines = [text for stamp, text in shown if begin <= stamp < end]
             print(f"{what}: {texts!r}")
+            print(f"{what}, braille: {lines!r}")
+            for text in braille:
+                if not any(text in line for line in lines):
+                    raise Broken(f"{what}: the braille line did not show {text!r}: {lines!r}")
+            # What the program put in the names for braille is said once after one key: an option's place,
+            # a cell's place and state, the stored answer.
+            spoken = " | ".join(texts)
+            for told in re.findall(r"\d из 4|\d из 24\. Вопрос (?:не )?показан|Ответ не выбран|Выбран ответ", spoken):
+                if once and spoken.count(told) > 1:
+                    raise Broken(f"{what}: Orca said {told!r} twice: {texts!r}")
             at = 0
             for text in expected:
                 while at < len(texts) and not said_as(text, texts[at]):
@@ -258,19 +289,28 @@ def run(binary, work):
         candidate = Candidate(orca, [binary])
         topic = "Тема : Основные устройства и программное обеспечение компьютера"
         candidate.steps.append((0.0, ["Компьютерное тестирование frame", topic, "Вариант 1 push button"],
-                                "window up"))
+                                "window up", ["Вариант 1 push button"], True))
         wait_for("the window read", lambda: "push button" in orca.heard(), 30)
         candidate.display(["space"], 1, False, "Space on Вариант 1")
         candidate.step(["space"], [Whole("selected")], "Space on the first option", "selected")
         candidate.display(["Next"], 2, False, "Page Down")
         candidate.display(["Prior"], 1, True, "Page Up, the answer stored")
-        candidate.step(["Tab"], ["Номера вопросов panel", "1 push button", "Вопрос показан"], "Tab to the strip",
-                       "Вопрос показан")
-        candidate.step(["Right"], ["2 push button", "Вопрос показан"], "Right along the strip", "Вопрос показан")
-        candidate.step(["Right"], ["3 push button", "Вопрос не показан"], "Right again", "Вопрос не показан")
+        # Where Am I (the keypad's Enter): the option, its place among the four, its state.
+        candidate.step(["KP_Enter"], [candidate.placed_option], "Where Am I on an option", "1 из 4",
+                       braille=[lambda: "&=y " + candidate.placed_option()])
+        # A cell reads its number, its place among the questions and whether it was shown, on the braille
+        # line as in speech.
+        candidate.step(["Tab"], ["Номера вопросов panel", "1 из 24. Вопрос показан push button"], "Tab to the strip",
+                       "Вопрос показан", braille=["Номера вопросов panel 1 из 24. Вопрос показан push button"])
+        candidate.step(["Right"], ["2 из 24. Вопрос показан push button"], "Right along the strip", "Вопрос показан",
+                       braille=["2 из 24. Вопрос показан push button"])
+        candidate.step(["Right"], ["3 из 24. Вопрос не показан push button"], "Right again", "Вопрос не показан",
+                       braille=["3 из 24. Вопрос не показан push button"])
+        candidate.step(["KP_Enter"], ["3 из 24. Вопрос не показан push button"], "Where Am I on a cell",
+                       "Вопрос не показан", braille=["3 из 24. Вопрос не показан push button"])
         candidate.display(["space"], 3, False, "Space on cell 3")
-        candidate.step(["Tab"], ["Номера вопросов panel", "3 push button", "Вопрос показан"], "Tab to the strip again",
-                       "Вопрос показан")
+        candidate.step(["Tab"], ["Номера вопросов panel", "3 из 24. Вопрос показан push button"],
+                       "Tab to the strip again", "Вопрос показан", braille=["3 из 24. Вопрос показан push button"])
         # The question box is read by its line at the caret, the first, then as a whole by its description.
         question = candidate.question_text()
         candidate.step(["Tab"], ["text", question.split()[0], question], "Tab to the question box", question)
@@ -321,8 +361,18 @@ def run(binary, work):
         if not candidate.result_shown():
             raise Broken("keys pressed by habit after the result cleared it")
         # A display after the result: which question, the question, the stored answer.
-        candidate.step(["Prior"], ["Вопрос 23 из 24", lambda: candidate.question_text() + " Ответ не выбран"],
-                       "Page Up after the result", "Ответ не выбран")
+        candidate.step(["Prior"], ["Вопрос 23 из 24. Ответ не выбран", lambda: candidate.question_text()],
+                       "Page Up after the result", "Ответ не выбран",
+                       braille=[lambda: "Вопрос 23 из 24. Ответ не выбран. " + candidate.question_text().split()[0]])
+        # The strip after the result, and a question answered before it: its stored answer.
+        candidate.step(["Tab", "Tab", "Tab"], ["Номера вопросов panel", "23 из 24. Вопрос показан push button"],
+                       "Tab past Очистить to the strip after the result", "Вопрос показан",
+                       braille=["23 из 24. Вопрос показан push button"])
+        candidate.step(["Home"], ["1 из 24. Вопрос показан push button"], "Home on the strip", "Вопрос показан",
+                       braille=["1 из 24. Вопрос показан push button"])
+        answer = "Вопрос 1 из 24. Выбран ответ: Устройство для работы с текстами."
+        candidate.step(["space"], [answer, lambda: candidate.question_text()], "Space on cell 1 after the result",
+                       "Выбран ответ", braille=[lambda: answer + " " + candidate.question_text().split()[0]])
         candidate.step(["Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
         candidate.step(["space"], ["Вариант 1 push button"], "Space on Очистить", "Вариант 1 push button")
         candidate.quit()

@@ -115,10 +115,13 @@ void TestAccessibility::cellsReadTheirNumberAndWhetherShown() {
         QVERIFY(cell);
         const bool shown = n == 1 || n == 5 || n == 17;
         QCOMPARE(cell->role(), QAccessible::Button);
-        QCOMPARE(cell->text(QAccessible::Name), QString::number(n));
+        // The number, its place among the questions and whether it was shown, all in the name, which a
+        // reader's braille line and Where Am I show; no description to say any of it a second time.
+        QCOMPARE(cell->text(QAccessible::Name),
+                 QStringLiteral("%1 из 24. ").arg(n) +
+                     (shown ? QStringLiteral("Вопрос показан") : QStringLiteral("Вопрос не показан")));
         QCOMPARE(bool(cell->state().traversed), shown);
-        QCOMPARE(cell->text(QAccessible::Description),
-                 shown ? QStringLiteral("Вопрос показан") : QStringLiteral("Вопрос не показан"));
+        QVERIFY(cell->text(QAccessible::Description).isEmpty());
     }
 
     // Cleared and started again: no cell reads as shown but the first.
@@ -127,7 +130,7 @@ void TestAccessibility::cellsReadTheirNumberAndWhetherShown() {
     w.Start(1);
     for (int n = 2; n <= QuestionCount; ++n) {
         QVERIFY(!InTree(w->P(n))->state().traversed);
-        QCOMPARE(InTree(w->P(n))->text(QAccessible::Description), QStringLiteral("Вопрос не показан"));
+        QCOMPARE(InTree(w->P(n))->text(QAccessible::Name), QStringLiteral("%1 из 24. Вопрос не показан").arg(n));
     }
 }
 
@@ -170,7 +173,9 @@ void TestAccessibility::questionAndOptionsRead() {
         QVERIFY(option);
         QCOMPARE(option->parent()->object(), w->GroupBox1);
         QCOMPARE(option->role(), QAccessible::RadioButton);
-        QCOMPARE(option->text(QAccessible::Name), Text(row.Options[static_cast<size_t>(k - 1)]));
+        // Named with its place among the four, which braille and Where Am I show with the name alone.
+        QCOMPARE(option->text(QAccessible::Name),
+                 Text(row.Options[static_cast<size_t>(k - 1)]) + QStringLiteral(", %1 из 4").arg(k));
         QVERIFY(option->state().checkable);
         QCOMPARE(bool(option->state().checked), k == 3);
         QVERIFY(option->relations(QAccessible::Label).isEmpty());
@@ -243,12 +248,13 @@ void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
     QVERIFY(w->Lab2->hasFocus());
     w.Show(QuestionCount - 1);
     QVERIFY(w->RichEdit1->hasFocus());
-    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Name), QStringLiteral("Вопрос 23 из 24"));
-    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description),
-             w->RichEdit1->toPlainText() + QStringLiteral(" Ответ не выбран."));
+    // The stored answer is in the name, which the braille line shows; the description has the question.
+    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Name), QStringLiteral("Вопрос 23 из 24. Ответ не выбран."));
+    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description), w->RichEdit1->toPlainText());
     w.Show(QuestionCount);
-    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description),
-             w->RichEdit1->toPlainText() + QStringLiteral(" Выбран ответ: ") + w->RadioButton2->text());
+    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Name),
+             QStringLiteral("Вопрос 24 из 24. Выбран ответ: ") + w->RadioButton2->text() + QStringLiteral("."));
+    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description), w->RichEdit1->toPlainText());
     TestWindow::Click(w->Button5);
     QVERIFY(w->Button1->hasFocus());
     QVERIFY(InTree(w->RichEdit1)->text(QAccessible::Name).isEmpty());

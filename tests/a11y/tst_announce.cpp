@@ -199,8 +199,9 @@ void TestAnnounce::displayToldAsOneFocus() {
     for (int k = 1; k <= 4; ++k) QCOMPARE(HeardOf(w->RadioButton(k), QAccessible::NameChanged), 0);
     const QString group = QAccessible::queryAccessibleInterface(w->GroupBox1)->text(QAccessible::Name);
     QVERIFY2(group.startsWith(QStringLiteral("Вопрос %1 из 24").arg(testdata::CurrentQuestion)), qPrintable(group));
-    QCOMPARE(QAccessible::queryAccessibleInterface(w->RadioButton1)->text(QAccessible::Name),
-             vcl::ToQString(testdata::OptionTexts1->Strings(testdata::CurrentQuestion - 1)));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(w->RadioButton1)->text(QAccessible::Name),
+        vcl::ToQString(testdata::OptionTexts1->Strings(testdata::CurrentQuestion - 1)) + QStringLiteral(", 1 из 4"));
 }
 
 namespace {

@@ -82,6 +82,7 @@ private slots:
     void displayFocusesTheCheckedOption_data();
     void displayFocusesTheCheckedOption();
     void keyboardOnlyCandidateReachesTheResult();
+    void pageKeysMoveBetweenQuestions_data();
     void pageKeysMoveBetweenQuestions();
     void afterTheResultAnswersAreFrozen();
     void habitualKeysKeepTheResult_data();
@@ -301,26 +302,35 @@ void TestTestRun::keyboardOnlyCandidateReachesTheResult() {
     QVERIFY(Lab2(w).startsWith(QStringLiteral("Результат ")));
 }
 
+// The main keys and, with NumLock off, the keypad's 3 and 9: with no screen reader running (none runs
+// here), both page alike.
+void TestTestRun::pageKeysMoveBetweenQuestions_data() {
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addRow("Page Down and Page Up") << Qt::KeyboardModifiers(Qt::NoModifier);
+    QTest::addRow("the keypad's, NumLock off") << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
 void TestTestRun::pageKeysMoveBetweenQuestions() {
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     TestWindow w;
     w.Start(1);
     // The shortest road: pick with the arrows or Space, Page Down for the next question.
     for (int n = 1; n < QuestionCount; ++n) {
         w.KeyToFocus(Qt::Key_Space);
-        w.KeyToFocus(Qt::Key_PageDown);
+        w.KeyToFocus(Qt::Key_PageDown, modifiers);
         QCOMPARE(CurrentQuestion, n + 1);
         QCOMPARE(w->P(n + 1)->Color(), vcl::clLime);
     }
-    w.KeyToFocus(Qt::Key_PageDown);  // no question after the last
+    w.KeyToFocus(Qt::Key_PageDown, modifiers);  // no question after the last
     QCOMPARE(CurrentQuestion, QuestionCount);
     QVERIFY(w->Button4->Enabled());
-    w.KeyToFocus(Qt::Key_PageUp);
+    w.KeyToFocus(Qt::Key_PageUp, modifiers);
     QCOMPARE(CurrentQuestion, QuestionCount - 1);
     QCOMPARE(w.CheckedOption(), 1);  // its answer is back
     for (int i = 0; i < QuestionCount - 1; ++i) QCOMPARE(GivenAnswers->Strings(i), "1"_ansi);
     // A click on a cell moves where the page keys go from.
     w.Show(5);
-    w.KeyToFocus(Qt::Key_PageDown);
+    w.KeyToFocus(Qt::Key_PageDown, modifiers);
     QCOMPARE(CurrentQuestion, 6);
     // They step from the question shown, not from the strip's mark: Tab reaches the strip at cell 6, Right
     // three times marks cell 9, and Page Down shows question 7; on the strip again, End marks the last
@@ -329,17 +339,17 @@ void TestTestRun::pageKeysMoveBetweenQuestions() {
     QCOMPARE(QApplication::focusWidget(), w->P(6));
     for (int i = 0; i < 3; ++i) w.KeyToFocus(Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), w->P(9));
-    w.KeyToFocus(Qt::Key_PageDown);
+    w.KeyToFocus(Qt::Key_PageDown, modifiers);
     QCOMPARE(CurrentQuestion, 7);
     w.KeyToFocus(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w->P(7));
     w.KeyToFocus(Qt::Key_End);
     QCOMPARE(QApplication::focusWidget(), w->P(QuestionCount));
-    w.KeyToFocus(Qt::Key_PageUp);
+    w.KeyToFocus(Qt::Key_PageUp, modifiers);
     QCOMPARE(CurrentQuestion, 6);
     // Once the test panel is gone, the keys do nothing.
     TestWindow::Click(w->Button5);
-    w.KeyToFocus(Qt::Key_PageDown);
+    w.KeyToFocus(Qt::Key_PageDown, modifiers);
     QCOMPARE(QuestionTexts->Count(), 0);
     QVERIFY(AllCellsNormalBut(w.Form(), {}));
 }

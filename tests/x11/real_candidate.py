@@ -101,11 +101,15 @@ class Program:
         return node.name.split(" " + TIME_PREFIX)[0] if prefix == SCORE_PREFIX else node.name
 
     def cell(self, n):
-        """Cell n of the number strip: the strip is the one node whose 24 children read 1 to 24."""
+        """Cell n of the number strip: the strip is the one node whose 24 children are named by the numbers
+        1 to 24, each with its place and whether its question was shown ("3 из 24. Вопрос не показан")."""
+        def number(name):
+            match = re.match(r"(\d+) из 24\. Вопрос (не )?показан$", name or "")
+            return int(match.group(1)) if match else None
+
         for node in self.all():
-            if node.name == str(n) and node.parent is not None:
-                names = [child.name for child in node.parent if child is not None]
-                if names == [str(k) for k in range(1, 25)]:
+            if number(node.name) == n and node.parent is not None:
+                if [number(child.name) for child in node.parent if child is not None] == list(range(1, 25)):
                     return node
         return None
 
