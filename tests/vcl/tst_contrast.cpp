@@ -51,6 +51,9 @@ void TestContrast::readableOn_data() {
     QTest::addRow("navy on the default face: kept") << QColor(0, 0, 128) << face << true;
     QTest::addRow("maroon on the default face: kept") << QColor(128, 0, 0) << face << true;
     QTest::addRow("just readable: kept") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << true;
+    // Enough for a mark (3:1) but not for text: moved all the same.
+    QTest::addRow("3.5:1, a mark's contrast: moved") << QColor(0x88, 0x88, 0x88) << QColor(Qt::white) << false;
+    QTest::addRow("3.95:1 on white: moved") << QColor(0x80, 0x80, 0x80) << QColor(Qt::white) << false;
     QTest::addRow("navy on a dark face: lightened") << QColor(0, 0, 128) << dark << false;
     QTest::addRow("maroon on black: lightened") << QColor(128, 0, 0) << QColor(Qt::black) << false;
     QTest::addRow("white on lime: darkened") << QColor(Qt::white) << lime << false;
@@ -67,7 +70,8 @@ void TestContrast::readableOn() {
                             .arg(text.name(), background.name(), readable.name())
                             .arg(ContrastRatio(readable, background));
     QCOMPARE(readable == text, kept);
-    QVERIFY2(ContrastRatio(readable, background) >= (kept ? kReadableContrast : kMovedContrast), qPrintable(why));
+    // WCAG's figures for text: 4.5:1 to be kept, and the enhanced 7:1 for a colour moved.
+    QVERIFY2(ContrastRatio(readable, background) >= (kept ? 4.5 : 7.0), qPrintable(why));
     // A colour moved keeps its hue where it has one: the light blue of navy, the pink of maroon.
     if (!kept && text.hsvHue() >= 0)
         QVERIFY2(qAbs(readable.hsvHue() - text.hsvHue()) <= 1 && readable.hsvSaturation() > 0, qPrintable(why));

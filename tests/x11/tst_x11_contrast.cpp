@@ -152,7 +152,7 @@ void TestX11Contrast::Check(const QString& state, const Texts& texts) {
         // Some ink, so that the area holds the text; enough contrast for a low-vision reader.
         if (m.ink < kInk)
             failures_ << QStringLiteral("%1 %2: no text").arg(state, what);
-        else if (m.ratio < vcl::kReadableContrast)
+        else if (m.ratio < 4.5)  // WCAG's figure for text
             failures_ << QStringLiteral("%1 %2: %3:1, %4 on %5")
                              .arg(state, what)
                              .arg(m.ratio, 0, 'f', 2)
