@@ -12,7 +12,9 @@ namespace vcl {
 bool WindowManagerRuns();
 
 // False where nothing can ever activate a window: a Wayland compositor that offers no keyboard (weston or
-// cage headless, with no seat), since a window becomes active only with the keyboard focus there.
+// cage headless, with no seat), since a window becomes active only with the keyboard focus there. True
+// does not promise an activation: a window manager may focus no new window until it is clicked. The form
+// does not wait for one either way (TForm runs its first activation once it is on screen).
 bool ActivationCanCome();
 
 }  // namespace vcl
