@@ -4,6 +4,7 @@
 #include "vcl/ExtCtrls.h"
 
 #include "vcl/Contrast.h"
+#include "vcl/WindowSystem.h"
 
 #include <algorithm>
 
@@ -90,6 +91,8 @@ TPanelRow::TPanelRow(QWidget* owner, std::vector<TPanel*> panels) : QObject(owne
     window_ = owner->window();
     owner_ = owner;
     window_->installEventFilter(this);
+    // An X server's repeats of a held Page key read late would pass for new presses.
+    PassHeldPageKeysOnce();
 }
 
 void TPanelRow::ClickNeighbour(int step) {

@@ -5,6 +5,7 @@
 // the pointer, clicks and types as a candidate does, and the test watches the program's own widgets until
 // each effect shows (never a fixed sleep). Run by x11-session.sh, which provides Xvfb and openbox.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -12,6 +13,10 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QStringEncoder>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 #include "support/Answers.h"
 #include "support/RunModel.h"
@@ -116,6 +121,8 @@ private slots:
     void keyboardCandidateTakesAWholeTest();
     void pasteOfNothingInTheQuestionBox();
     void heldReturnOnClearPressesOnce();
+    void heldPageKeyUnderLoadPagesOnce_data();
+    void heldPageKeyUnderLoadPagesOnce();
     void habitualKeysAfterTheResultKeepIt();
 };
 
@@ -389,6 +396,123 @@ void TestX11::heldReturnOnClearPressesOnce() {
     QCOMPARE(testdata::QuestionTexts->Count(), 0);
     QVERIFY(!w->Timer1->Running());
     for (int n = 1; n <= runmodel::kQuestions; ++n) QCOMPARE(testdata::VisitedMarks[n], testdata::UnvisitedMark);
+    QVERIFY(w.Messages().isEmpty());
+}
+
+// Every core of the machine kept busy while the object lives, as other programs and other builds load it.
+class BusyCores {
+public:
+    BusyCores() {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto& loop = loops_.emplace_back(std::make_unique<QProcess>());
+            // At the lowest priority: the machine is busy, and the keys the test sends still keep their timing.
+            loop->start(QStringLiteral("nice"), {QStringLiteral("-n"), QStringLiteral("19"), QStringLiteral("sh"),
+                                                 QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        }
+    }
+    ~BusyCores() {
+        for (auto& loop : loops_) {
+            loop->kill();
+            loop->waitForFinished(kWait);
+        }
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::vector<std::unique_ptr<QProcess>> loops_;
+};
+
+// The key presses that reach the window, in order, each with its repeat mark.
+class PressLog : public QObject {
+public:
+    PressLog() { qApp->installEventFilter(this); }
+    ~PressLog() override { qApp->removeEventFilter(this); }
+    int Count(int key, bool repeat) const {
+        return int(std::count(presses_.begin(), presses_.end(), std::pair{key, repeat}));
+    }
+    int Size() const { return int(presses_.size()); }
+    bool Last(int key) const { return !presses_.empty() && presses_.back().first == key; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Taken where the window hands it to the control with the focus: with a screen reader listening,
+        // Qt's bridge holds the window's own event back and delivers a copy once the bus has answered.
+        if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            presses_.emplace_back(key->key(), key->isAutoRepeat());
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::pair<int, bool>> presses_;
+};
+
+void TestX11::heldPageKeyUnderLoadPagesOnce_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<int>("step");
+    QTest::addRow("Page Down") << QStringLiteral("Next") << QStringLiteral("Prior") << 1;
+    QTest::addRow("Page Up") << QStringLiteral("Prior") << QStringLiteral("Next") << -1;
+    QTest::addRow("keypad Page Down") << QStringLiteral("KP_Next") << QStringLiteral("KP_Prior") << 1;
+    QTest::addRow("keypad Page Up") << QStringLiteral("KP_Prior") << QStringLiteral("KP_Next") << -1;
+}
+
+// A Page key held for a second while every core is busy shows the next (or previous) question once; the
+// same key pressed again by habit, twice, and the other one once, each page once after it.
+void TestX11::heldPageKeyUnderLoadPagesOnce() {
+    QFETCH(QString, key);
+    QFETCH(QString, back);
+    QFETCH(int, step);
+    TestWindow w;
+    w.Start(1);
+    const int from = step > 0 ? 5 : 20;
+    w.Show(from);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow() && HasXInputFocus(w.Form()), kWait);
+    // The keypad's (NumLock off) page as the others do only while no screen reader may want them.
+    if (key.startsWith(QStringLiteral("KP_")) && QAccessible::isActive())
+        QSKIP("the keypad's Page keys are left to the listener on the accessibility bus");
+
+    PressLog log;
+    const int pageKey = step > 0 ? Qt::Key_PageDown : Qt::Key_PageUp;
+    // Each burst of keys ends with Shift: once it has arrived, so has everything before it.
+    int before = 0;
+    auto send = [&](const QStringList& keys, int timeout) {
+        before = log.Size();
+        return Xdo(keys) && Type(QStringLiteral("Shift_L")) &&
+               QTest::qWaitFor([&] { return log.Size() > before && log.Last(Qt::Key_Shift); }, timeout);
+    };
+
+    // The hold: the X server's own repeats, and among them repeats as a loaded machine delivers them, whose
+    // press the program reads after it has handled the release (xdotool's release and, a millisecond later
+    // by the server's clock, its press). The server here sends its own pairs whole, busy cores or not.
+    QStringList hold = {QStringLiteral("keydown"), key, QStringLiteral("sleep"), QStringLiteral("0.8")};
+    for (int i = 0; i < 6; ++i)
+        hold << QStringLiteral("keyup") << QStringLiteral("--delay") << QStringLiteral("0") << key
+             << QStringLiteral("sleep") << QStringLiteral("0.001") << QStringLiteral("keydown") << key
+             << QStringLiteral("sleep") << QStringLiteral("0.05");
+    hold << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("keyup") << key;
+    {
+        BusyCores busy;
+        QVERIFY(send(hold, 3 * kWait));
+    }
+    qInfo("held %s: %d press(es) not marked as repeats and %d marked reached the window", qPrintable(key),
+          log.Count(pageKey, false), log.Count(pageKey, true));
+    QCOMPARE(testdata::CurrentQuestion, from + step);
+
+    // By habit after it: a quick double press (40 ms between the release and the next press) pages twice,
+    // then the same key once more and the other one once, each once.
+    const QStringList twice = {QStringLiteral("keydown"), key, QStringLiteral("sleep"), QStringLiteral("0.05"),
+                               QStringLiteral("keyup"),   key, QStringLiteral("sleep"), QStringLiteral("0.04"),
+                               QStringLiteral("keydown"), key, QStringLiteral("sleep"), QStringLiteral("0.05"),
+                               QStringLiteral("keyup"),   key};
+    QVERIFY(send(twice, kWait));
+    QCOMPARE(testdata::CurrentQuestion, from + 3 * step);
+    for (const auto& [typed, question] : {std::pair{key, from + 4 * step}, std::pair{back, from + 3 * step}}) {
+        QVERIFY(send({QStringLiteral("key"), typed}, kWait));
+        QCOMPARE(testdata::CurrentQuestion, question);
+    }
     QVERIFY(w.Messages().isEmpty());
 }
 
