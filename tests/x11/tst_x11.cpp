@@ -24,6 +24,7 @@
 #include "support/TestWindow.h"
 #include "support/TimerSeam.h"
 #include "testdata/Bank.h"
+#include "vcl/Contrast.h"
 
 using runmodel::Key;
 using runmodel::Part;
@@ -228,14 +229,19 @@ void TestX11::mouseCandidateTakesAWholeTest() {
     QCOMPARE(Bytes(w->Lab3->Caption()), Cp1251(model.TimeText()));
     QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:12:34 "));
 
-    // The screen as the X server shows it, kept as an artifact: once painted, every cell is lime and both
-    // result lines show in their maroon text.
+    // The screen as the X server shows it, kept as an artifact: once painted, every cell is green (lime,
+    // darkened as far as it must be to stand out 3:1 from the plain face of the strip) and both result
+    // lines show in their maroon text.
     const QString path = ArtifactPath(QStringLiteral("test-screen.png"));
+    const QColor plain = w->Panel3->Face();
+    auto shown = [&](const QColor& cell) {
+        return cell.hsvHue() == 120 && cell.red() == 0 && cell.blue() == 0 && vcl::ContrastRatio(cell, plain) >= 3.0;
+    };
     auto painted = [&] {
         const QImage shot = Screenshot(path);
         if (shot.isNull()) return false;
         for (int n = 1; n <= runmodel::kQuestions; ++n)
-            if (shot.pixelColor(w->P(n)->mapToGlobal(QPoint(4, 4))) != QColor(0, 255, 0)) return false;
+            if (!shown(shot.pixelColor(w->P(n)->mapToGlobal(QPoint(4, 4))))) return false;
         for (const vcl::TLabel* label : {w->Lab2, w->Lab3})
             if (MaroonPixels(shot, QRect(label->mapToGlobal(QPoint(0, 0)), label->size())) < 20) return false;
         return true;
