@@ -54,9 +54,13 @@ private slots:
 };
 
 // The first activation runs once, when the window is first on screen: the main panel covers the client
-// area and the store exists; showing the window again runs nothing more.
+// area and the store exists; showing the window again runs nothing more. With KOMPTEST_WAYLAND_SEAT set
+// the compositor has a seat (weston inside an X server), and the same holds.
 void TestWayland::looksAsAfterTheFirstActivation() {
-    QVERIFY2(!vcl::ActivationCanCome(), "this compositor offers a keyboard");
+    // Qt 6.4 lists no Wayland keyboard among its input devices even where the compositor has a seat, so
+    // only the seatless session can be checked for what it is.
+    const bool seat = qEnvironmentVariableIsSet("KOMPTEST_WAYLAND_SEAT");
+    if (!seat) QVERIFY2(!vcl::ActivationCanCome(), "this compositor offers a keyboard");
     vcl::Application->CreateForm(BForm1);
     int activations = 0;
     const vcl::TNotifyEvent activate = BForm1->OnActivate;
@@ -67,7 +71,7 @@ void TestWayland::looksAsAfterTheFirstActivation() {
     BForm1->ShowInState();
     QVERIFY(QTest::qWaitForWindowExposed(BForm1));
     QTRY_COMPARE_WITH_TIMEOUT(activations, 1, 10000);
-    QVERIFY(!BForm1->isActiveWindow());
+    if (!seat) QVERIFY(!BForm1->isActiveWindow());
     QCOMPARE(testdata::GivenAnswers->Count(), testdata::QuestionCount);
     QVERIFY(!BForm1->Button4->Enabled() && !BForm1->Button5->Enabled());
 
