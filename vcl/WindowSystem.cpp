@@ -5,9 +5,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QInputDevice>
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -128,13 +126,6 @@ bool WindowManagerRuns() {
 #else
     return true;
 #endif
-}
-
-bool ActivationCanCome() {
-    if (!qGuiApp || !qGuiApp->platformName().startsWith(QLatin1String("wayland"))) return true;
-    const QList<const QInputDevice*> devices = QInputDevice::devices();
-    return std::any_of(devices.begin(), devices.end(),
-                       [](const QInputDevice* device) { return device->type() == QInputDevice::DeviceType::Keyboard; });
 }
 
 void PassHeldPageKeysOnce() {

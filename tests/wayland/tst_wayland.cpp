@@ -11,7 +11,6 @@
 
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
-#include "vcl/WindowSystem.h"
 
 namespace {
 
@@ -57,10 +56,7 @@ private slots:
 // area and the store exists; showing the window again runs nothing more. With KOMPTEST_WAYLAND_SEAT set
 // the compositor has a seat (weston inside an X server), and the same holds.
 void TestWayland::looksAsAfterTheFirstActivation() {
-    // Qt 6.4 lists no keyboard among its input devices on weston's X11 backend either, though that has a
-    // seat: only the seatless session can be checked for what it is.
     const bool seat = qEnvironmentVariableIsSet("KOMPTEST_WAYLAND_SEAT");
-    if (!seat) QVERIFY2(!vcl::ActivationCanCome(), "this compositor offers a keyboard");
     vcl::Application->CreateForm(BForm1);
     int activations = 0;
     const vcl::TNotifyEvent activate = BForm1->OnActivate;

@@ -5,6 +5,7 @@
 // the pointer, clicks and types as a candidate does, and the test watches the program's own widgets until
 // each effect shows (never a fixed sleep). Run by x11-session.sh, which provides Xvfb and openbox.
 
+#include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +16,11 @@
 #include <QStringEncoder>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -429,6 +435,39 @@ private:
     std::vector<std::unique_ptr<QProcess>> loops_;
 };
 
+// Between each release of a key and the next press of the same key, the milliseconds of the X server's
+// clock, as the server sent them: seen before the program's own filters (installed last, run first).
+class ServerKeyGaps : public QAbstractNativeEventFilter {
+public:
+    ServerKeyGaps() { qApp->installNativeEventFilter(this); }
+    ~ServerKeyGaps() override { qApp->removeNativeEventFilter(this); }
+    ServerKeyGaps(const ServerKeyGaps&) = delete;
+    ServerKeyGaps& operator=(const ServerKeyGaps&) = delete;
+    int Longer(std::uint32_t milliseconds) const {
+        return int(std::count_if(gaps_.begin(), gaps_.end(), [&](std::uint32_t gap) { return gap > milliseconds; }));
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const int kind = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
+        if (kind == XCB_KEY_RELEASE) {
+            const auto* key = static_cast<const xcb_key_release_event_t*>(message);
+            released_[key->detail] = key->time;
+        } else if (kind == XCB_KEY_PRESS) {
+            const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+            if (const auto at = released_.find(key->detail); at != released_.end()) {
+                gaps_.push_back(key->time - at->second);
+                released_.erase(at);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::map<std::uint8_t, std::uint32_t> released_;
+    std::vector<std::uint32_t> gaps_;
+};
+
 // The key presses that reach the window, in order, each with its repeat mark.
 class PressLog : public QObject {
 public:
@@ -499,12 +538,26 @@ void TestX11::heldPageKeyUnderLoadPagesOnce() {
              << QStringLiteral("sleep") << QStringLiteral("0.001") << QStringLiteral("keydown") << key
              << QStringLiteral("sleep") << QStringLiteral("0.05");
     hold << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("keyup") << key;
-    {
-        BusyCores busy;
-        QVERIFY(send(hold, 3 * kWait));
+    // A pair xdotool was held up in (more than 10 ms between its release and its press, by the server's
+    // clock) is no repeat any more: the hold is made again, up to three times.
+    for (int attempt = 1;; ++attempt) {
+        ServerKeyGaps gaps;
+        {
+            BusyCores busy;
+            QVERIFY(send(hold, 3 * kWait));
+        }
+        const int unlike = gaps.Longer(10);
+        qInfo(
+            "held %s: %d press(es) not marked as repeats and %d marked reached the window; %d pair(s) "
+            "more than 10 ms apart",
+            qPrintable(key), log.Count(pageKey, false), log.Count(pageKey, true), unlike);
+        if (unlike == 0 || attempt == 3) {
+            QVERIFY2(unlike == 0, "xdotool could not make a pair a repeat in three holds");
+            break;
+        }
+        w.Show(from);
+        QTRY_COMPARE_WITH_TIMEOUT(testdata::CurrentQuestion, from, kWait);
     }
-    qInfo("held %s: %d press(es) not marked as repeats and %d marked reached the window", qPrintable(key),
-          log.Count(pageKey, false), log.Count(pageKey, true));
     QCOMPARE(testdata::CurrentQuestion, from + step);
 
     // By habit after it: a quick double press (40 ms between the release and the next press) pages twice,
