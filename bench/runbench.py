@@ -35,7 +35,13 @@ import zlib
 # activation (Panel1 covers the client area; Panel2 at 8,100; the strip at 30,20 in it).
 BUTTON1_CENTRE = (170, 135)
 CELL1_POINT = (8 + 30 + 5, 100 + 20 + 20)  # beside the digit
-LIME = (0, 255, 0)
+
+
+def shown_cell(rgb):
+    """A shown cell's face: lime, or the pure green it is darkened to where it must stand out from a light
+    plain face."""
+    red, green, blue = rgb
+    return red == 0 and blue == 0 and green > 0
 
 
 class Fault(Exception):
@@ -399,8 +405,8 @@ def idle(x, build, seconds, results):
         # Park the pointer away from the window's controls so that no hover state changes while sampling.
         subprocess.run(["xdotool", "mousemove", "--window", window, "600", "5"], env=x.env, check=True, **quiet)
         time.sleep(0.5)
-        if pixel(x, window, CELL1_POINT) != LIME:
-            raise Fault("the click on Button1 did not start a test (cell 1 is not lime)")
+        if not shown_cell(pixel(x, window, CELL1_POINT)):
+            raise Fault("the click on Button1 did not start a test (cell 1 is not green)")
         # A few displays, as a candidate makes them: whatever a display leaves running shows in the sample.
         for n in range(2, 6):
             subprocess.run(["xdotool", "mousemove", "--window", window, str(CELL1_POINT[0] + 40 * (n - 1)),

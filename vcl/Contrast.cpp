@@ -29,11 +29,19 @@ double ContrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor ReadableOn(const QColor& text, const QColor& background) {
-    if (ContrastRatio(text, background) >= kReadableContrast) return text;
-    const QColor extreme = ContrastRatio(Qt::white, background) >= ContrastRatio(Qt::black, background)
-                               ? QColor(Qt::white)
-                               : QColor(Qt::black);
+namespace {
+
+// colour where it has at least `kept` against background, else mixed towards black or white to `moved`.
+QColor StandingOut(const QColor& text, const QColor& background, double kept, double moved) {
+    if (ContrastRatio(text, background) >= kept) return text;
+    // Further the way the colour already lies from the background (a lime lighter than a grey face gets
+    // lighter still), unless that extreme cannot reach the figure and the other stands out more.
+    const QColor own = Luminance(text) >= Luminance(background) ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor other = own == QColor(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor extreme =
+        ContrastRatio(own, background) >= moved || ContrastRatio(own, background) >= ContrastRatio(other, background)
+            ? own
+            : other;
     const QColor from = text.toRgb();
     // In twentieths, so that the colour keeps as much of its own hue as it can.
     for (int step = 1; step < 20; ++step) {
@@ -41,9 +49,23 @@ QColor ReadableOn(const QColor& text, const QColor& background) {
         const QColor mixed = QColor::fromRgbF(float(from.redF() + (extreme.redF() - from.redF()) * t),
                                               float(from.greenF() + (extreme.greenF() - from.greenF()) * t),
                                               float(from.blueF() + (extreme.blueF() - from.blueF()) * t));
-        if (ContrastRatio(mixed, background) >= kMovedContrast) return mixed;
+        if (ContrastRatio(mixed, background) >= moved) return mixed;
     }
     return extreme;
+}
+
+}  // namespace
+
+QColor ReadableOn(const QColor& text, const QColor& background) {
+    return StandingOut(text, background, kReadableContrast, kMovedContrast);
+}
+
+QColor ReadableDimOn(const QColor& text, const QColor& background) {
+    return StandingOut(text, background, kReadableContrast, kReadableContrast);
+}
+
+QColor VisibleOn(const QColor& mark, const QColor& background) {
+    return StandingOut(mark, background, kVisibleMarkContrast, kVisibleMarkContrast);
 }
 
 QColor BackgroundBehind(const QWidget* control) {

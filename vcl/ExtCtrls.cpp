@@ -5,6 +5,7 @@
 
 #include "vcl/Contrast.h"
 #include "vcl/ScreenReader.h"
+#include "vcl/WindowSystem.h"
 
 #include <algorithm>
 
@@ -40,10 +41,18 @@ void TPanel::CaptionChanged(const QString& caption) {
     update();
 }
 
+QColor TPanel::Face() const {
+    const QColor own = ToQColor(Color());
+    if (!row_) return own;
+    const QColor ground = BackgroundBehind(this);
+    return own == ground ? own : VisibleOn(own, ground);
+}
+
 void TPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = rect();
-    painter.fillRect(area, ToQColor(Color()));
+    const QColor face = Face();
+    painter.fillRect(area, face);
     // Raised outer bevel, one pixel wide: light on the top and left edges, dark on the bottom and right.
     // Filled rectangles, not lines, so that the bevel covers whole pixels at any scale factor.
     const QColor light = palette().color(QPalette::Light);
@@ -54,7 +63,7 @@ void TPanel::paintEvent(QPaintEvent*) {
     painter.fillRect(QRect(area.width() - 1, 0, 1, area.height()), dark);
     // The palette's text on the panel's own colour, which the palette does not know (a lime cell under a
     // dark palette's white text).
-    const QColor text = ReadableOn(palette().color(QPalette::WindowText), ToQColor(Color()));
+    const QColor text = ReadableOn(palette().color(QPalette::WindowText), face);
     painter.setPen(text);
     painter.drawText(area, Qt::AlignCenter, text_);
     if (hasFocus()) DrawFocusMark(painter, area.adjusted(3, 3, -3, -3), text);
@@ -91,6 +100,8 @@ TPanelRow::TPanelRow(QWidget* owner, std::vector<TPanel*> panels) : QObject(owne
     window_ = owner->window();
     owner_ = owner;
     window_->installEventFilter(this);
+    // An X server's repeats of a held Page key read late would pass for new presses.
+    PassHeldPageKeysOnce();
 }
 
 void TPanelRow::ClickNeighbour(int step) {

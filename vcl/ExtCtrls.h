@@ -29,7 +29,10 @@ public:
     bool Visited() const { return visited_; }
     void SetVisited(bool visited);
 
-    QColor OwnBackground() const override { return ToQColor(Color()); }
+    QColor OwnBackground() const override { return Face(); }
+    // The colour it paints: its own; a panel of a row in a colour apart from the row's ground is a mark (a
+    // cell whose question has been shown), moved where needed to stand out from that ground.
+    QColor Face() const;
 
 protected:
     void CaptionChanged(const QString& caption) override;

@@ -85,15 +85,18 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() && !firstExposed_) {
         firstExposed_ = true;
         watched->removeEventFilter(this);
-        // On screen where no activation can ever come: the first activation is the form's own, once the
-        // expose has been handled, so that the window looks as it does after it everywhere else.
-        if (!ActivationCanCome())
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (Application && isVisible()) Application->FormActivated(this);
-                },
-                Qt::QueuedConnection);
+        // The first activation is due once the form is on screen, whether or not the window system ever
+        // activates it: a Wayland compositor with no seat never does, nor does a window manager that
+        // focuses no new window until it is clicked, and one that does may do so before or after this
+        // expose. Run once the expose has been handled, unless an activation came first; one that comes
+        // later finds the form active already. Left to the first click, it would move the controls under
+        // the pointer between the press and the release.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (Application && isVisible()) Application->FormActivated(this);
+            },
+            Qt::QueuedConnection);
     }
     return TControlOf::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 
 #include "vcl/Contrast.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -12,6 +13,8 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace vcl {
 
@@ -65,6 +68,69 @@ void TButton::keyPressEvent(QKeyEvent* event) {
         return;
     }
     TControlOf::keyPressEvent(event);
+}
+
+namespace {
+
+// The lightest and the darkest of the colours the style paints a button's face in for option (a gradient,
+// lighter or darker than the palette's button colour by the style's own measure). Asked of the style's
+// own picture of the face, once for each look.
+std::pair<QColor, QColor> FaceRange(const QWidget* button, const QStyleOptionButton& option) {
+    struct Look {
+        qint64 palette;
+        int state;
+        QSize size;
+        std::pair<QColor, QColor> range;
+    };
+    static std::vector<Look> looks;
+    const int state = int(option.state & (QStyle::State_Enabled | QStyle::State_Sunken | QStyle::State_On |
+                                          QStyle::State_HasFocus | QStyle::State_MouseOver));
+    for (const Look& look : looks)
+        if (look.palette == option.palette.cacheKey() && look.state == state && look.size == option.rect.size())
+            return look.range;
+    QImage picture(option.rect.size(), QImage::Format_RGB32);
+    picture.fill(option.palette.color(QPalette::Window));
+    {
+        QPainter painter(&picture);
+        QStyleOptionButton bevel = option;
+        bevel.rect = picture.rect();
+        bevel.text.clear();
+        button->style()->drawControl(QStyle::CE_PushButtonBevel, &bevel, &painter, button);
+    }
+    std::pair<QColor, QColor> range{option.palette.color(QPalette::Button), option.palette.color(QPalette::Button)};
+    const int x = picture.width() / 2;
+    for (int y = 4; y < picture.height() - 4; ++y) {
+        const QColor here = picture.pixelColor(x, y);
+        if (ContrastRatio(here, Qt::black) > ContrastRatio(range.first, Qt::black)) range.first = here;
+        if (ContrastRatio(here, Qt::black) < ContrastRatio(range.second, Qt::black)) range.second = here;
+    }
+    if (looks.size() >= 16) looks.erase(looks.begin());
+    looks.push_back({option.palette.cacheKey(), state, option.rect.size(), range});
+    return range;
+}
+
+// Of a face's range, the colour text stands out from least.
+QColor Nearest(const std::pair<QColor, QColor>& range, const QColor& text) {
+    return ContrastRatio(text, range.first) < ContrastRatio(text, range.second) ? range.first : range.second;
+}
+
+}  // namespace
+
+void TButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QPalette& palette = option.palette;
+    const std::pair<QColor, QColor> face = FaceRange(this, option);
+    QColor text = palette.color(QPalette::ButtonText);
+    if (!isEnabled()) {
+        // Moved towards black or white, the text may come nearer the other end of the face: once more.
+        text = VisibleOn(text, Nearest(face, text));
+        text = VisibleOn(text, Nearest(face, text));
+        palette.setColor(palette.currentColorGroup(), QPalette::ButtonText, text);
+    }
+    painter.drawControl(QStyle::CE_PushButton, option);
+    if (hasFocus()) DrawFocusMark(painter, rect().adjusted(4, 4, -4, -4), ReadableOn(text, Nearest(face, text)));
 }
 
 TGroupBox::TGroupBox(QWidget* parent) : TControlOf(parent) {}
@@ -174,6 +240,34 @@ void TRadioButton::CaptionChanged(const QString& caption) {
 
 bool TRadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
+QColor TRadioButton::IndicatorFill(const QStyleOptionButton& option) const {
+    // Asked of the style's own picture of the indicator, once for each look.
+    struct Look {
+        qint64 palette;
+        int state;
+        QSize size;
+        QColor fill;
+    };
+    static std::vector<Look> looks;
+    const int state = int(option.state & (QStyle::State_Enabled | QStyle::State_Sunken | QStyle::State_HasFocus |
+                                          QStyle::State_MouseOver));
+    for (const Look& look : looks)
+        if (look.palette == option.palette.cacheKey() && look.state == state && look.size == option.rect.size())
+            return look.fill;
+    QImage picture(option.rect.size(), QImage::Format_RGB32);
+    picture.fill(BackgroundBehind(this));
+    {
+        QPainter painter(&picture);
+        QStyleOptionButton at = option;
+        at.rect = picture.rect();
+        style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &at, &painter, this);
+    }
+    const QColor fill = picture.pixelColor(picture.rect().center() + QPoint(1, 1));
+    if (looks.size() >= 16) looks.erase(looks.begin());
+    looks.push_back({option.palette.cacheKey(), state, option.rect.size(), fill});
+    return fill;
+}
+
 QRect TRadioButton::TextRect() const {
     QStyleOptionButton option;
     initStyleOption(&option);
@@ -189,12 +283,32 @@ void TRadioButton::paintEvent(QPaintEvent*) {
     QStyleOptionButton indicator = option;
     indicator.rect = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
     indicator.rect.moveTop((height() - indicator.rect.height()) / 2);
+    // The style's ring and fill; the dot is drawn here in a colour that stands out from the fill, frozen
+    // or not (the style's own, a blend of the text colour, may not).
+    const bool checked = indicator.state & QStyle::State_On;
+    indicator.state = (indicator.state & ~QStyle::State_On) | QStyle::State_Off;
     painter.drawPrimitive(QStyle::PE_IndicatorRadioButton, indicator);
+    if (checked) {
+        const QColor fill = IndicatorFill(indicator);
+        const QRectF ring = QRectF(indicator.rect).adjusted(1, 1, 0, 0);
+        const qreal radius = std::max<qreal>(2.0, ring.width() / 4.6);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(VisibleOn(option.palette.color(QPalette::Text), fill));
+        painter.drawEllipse(ring.center(), radius, radius);
+        painter.restore();
+    }
 
     const QRect textArea = TextRect();
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-    // The option stays readable when frozen: a disabled group still shows the question's options.
-    const QPalette readable = WithReadableText(palette(), QPalette::WindowText, BackgroundBehind(this));
+    // The option stays readable when frozen, a disabled group still showing the question's options, and
+    // looks frozen still: its text is moved no further than readable, short of the active options' colour.
+    const QColor behind = BackgroundBehind(this);
+    QPalette readable = palette();
+    const QColor own = readable.color(QPalette::WindowText);
+    readable.setColor(readable.currentColorGroup(), QPalette::WindowText,
+                      isEnabled() ? ReadableOn(own, behind) : ReadableDimOn(own, behind));
     painter.drawItemText(textArea, flags, readable, isEnabled(), text(), QPalette::WindowText);
     if (hasFocus()) {
         const QRect textBounds = painter.fontMetrics().boundingRect(textArea, flags, text());

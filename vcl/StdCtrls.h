@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+class QStyleOptionButton;
+
 namespace vcl {
 
 // A one-line label that sizes itself to its caption. It paints no background of its own, so its
@@ -37,6 +39,9 @@ public:
 protected:
     void CaptionChanged(const QString& caption) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // As the style paints it, with a disabled button's text kept visible on its face and a focus mark
+    // drawn in the colour of its text.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A group box; its title takes effect when it is first shown, and its frame is drawn as plain lines in the shades the
@@ -78,6 +83,8 @@ protected:
 
 private:
     QRect TextRect() const;
+    // The colour the style fills the indicator's middle with, for the state of option.
+    QColor IndicatorFill(const QStyleOptionButton& option) const;
 };
 
 }  // namespace vcl

@@ -3,10 +3,11 @@
 
 #include "vcl/WindowSystem.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QInputDevice>
 
-#include <algorithm>
+#include <array>
+#include <utility>
 
 #ifdef KOMPTEST_HAVE_XCB
 #include <xcb/xcb.h>
@@ -31,6 +32,74 @@ xcb_window_t SupportingWindow(xcb_connection_t* connection, xcb_window_t window,
     std::free(reply);
     return named;
 }
+
+// The repeats of a held Page key, as the X server sends them: the press of each release-press pair it makes
+// while the key is held. Qt's xcb platform runs a native filter before it handles an event.
+class TPageKeyRepeats : public QAbstractNativeEventFilter {
+public:
+    explicit TPageKeyRepeats(xcb_connection_t* connection) : connection_(connection) { ReadKeyboardMap(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_KEY_RELEASE: {
+            const auto* key = static_cast<const xcb_key_release_event_t*>(message);
+            released_[key->detail] = {key->time, key->state, key->event, true};
+            return false;
+        }
+        case XCB_KEY_PRESS: {
+            const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+            const Release last = std::exchange(released_[key->detail], Release{});
+            // Unsigned, so that the server clock's wrap after 49 days makes no difference.
+            return pageKeys_[key->detail] && last.valid && last.state == key->state && last.window == key->event &&
+                   xcb_timestamp_t(key->time - last.time) <= kRepeatWithin;
+        }
+        case XCB_MAPPING_NOTIFY:
+            if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request == XCB_MAPPING_KEYBOARD)
+                ReadKeyboardMap();
+            return false;
+        default: return false;
+        }
+    }
+
+private:
+    // The server stamps the release and the press of a repeat one after the other, the same or the next
+    // millisecond, or a few later when it is itself held up between the two on a loaded machine; a person
+    // lifting a key and pressing it again takes several times as long.
+    static constexpr xcb_timestamp_t kRepeatWithin = 20;
+    struct Release {
+        xcb_timestamp_t time = 0;
+        uint16_t state = 0;
+        xcb_window_t window = XCB_WINDOW_NONE;
+        bool valid = false;
+    };
+
+    // The keycodes that carry Page Down or Page Up, the keypad's included, in the keyboard map now.
+    void ReadKeyboardMap() {
+        pageKeys_.fill(false);
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const int first = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, uint8_t(count)), nullptr);
+        if (!reply) return;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
+        const int perKey = reply->keysyms_per_keycode;
+        enum : xcb_keysym_t { Prior = 0xff55, Next = 0xff56, KeypadPrior = 0xff9a, KeypadNext = 0xff9b };
+        for (int k = 0; k < count && (k + 1) * perKey <= xcb_get_keyboard_mapping_keysyms_length(reply); ++k)
+            for (int column = 0; column < perKey; ++column) {
+                const xcb_keysym_t symbol = symbols[k * perKey + column];
+                if (symbol == Prior || symbol == Next || symbol == KeypadPrior || symbol == KeypadNext)
+                    pageKeys_[std::size_t(first + k)] = true;
+            }
+        std::free(reply);
+    }
+
+    xcb_connection_t* connection_;
+    std::array<bool, 256> pageKeys_{};
+    std::array<Release, 256> released_{};
+};
 
 }  // namespace
 #endif
@@ -59,11 +128,16 @@ bool WindowManagerRuns() {
 #endif
 }
 
-bool ActivationCanCome() {
-    if (!qGuiApp || !qGuiApp->platformName().startsWith(QLatin1String("wayland"))) return true;
-    const QList<const QInputDevice*> devices = QInputDevice::devices();
-    return std::any_of(devices.begin(), devices.end(),
-                       [](const QInputDevice* device) { return device->type() == QInputDevice::DeviceType::Keyboard; });
+void PassHeldPageKeysOnce() {
+#ifdef KOMPTEST_HAVE_XCB
+    static TPageKeyRepeats* repeats = nullptr;
+    if (repeats || !qGuiApp) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    repeats = new TPageKeyRepeats(x11->connection());
+    qGuiApp->installNativeEventFilter(repeats);
+    QObject::connect(qGuiApp, &QObject::destroyed, [] { delete std::exchange(repeats, nullptr); });
+#endif
 }
 
 }  // namespace vcl

@@ -11,8 +11,13 @@ namespace vcl {
 // platform, where something always manages the windows.
 bool WindowManagerRuns();
 
-// False where nothing can ever activate a window: a Wayland compositor that offers no keyboard (weston or
-// cage headless, with no seat), since a window becomes active only with the keyboard focus there.
-bool ActivationCanCome();
+// Makes a held Page Down or Page Up (the keypad's too) reach the program as one press, however late its
+// repeats are read. An X server without detectable auto-repeat repeats a held key as a release and a press
+// at the same moment of its clock; Qt marks the pair a repeat only when it finds the press already read
+// behind the release, which it does not when the press is read later (a loaded machine), and the repeat
+// passes for a new press.
+// Here a press of a Page key that comes within 20 ms of a release of the same key, by the X server's
+// clock, goes no further. Installed once; nothing on other platforms, which mark their repeats.
+void PassHeldPageKeysOnce();
 
 }  // namespace vcl

@@ -7,6 +7,7 @@
 
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
+#include "vcl/Contrast.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -28,11 +29,11 @@ QRect DeviceRect(QWidget* control) {
 }
 
 // Runs of lime pixels along one row of the image: start and length of each.
-std::vector<std::pair<int, int>> LimeRuns(const QImage& image, int y, int x0, int x1) {
+std::vector<std::pair<int, int>> LimeRuns(const QImage& image, int y, int x0, int x1, QRgb face) {
     std::vector<std::pair<int, int>> runs;
     int start = -1;
     for (int x = x0; x <= x1; ++x) {
-        const bool lime = x < x1 && image.pixel(x, y) == qRgb(0, 255, 0);
+        const bool lime = x < x1 && image.pixel(x, y) == face;
         if (lime && start < 0) start = x;
         if (!lime && start >= 0) {
             runs.emplace_back(start, x - start);
@@ -96,11 +97,17 @@ void TestHiDpi::testScreenAtTwiceTheSize() {
 
     // The same layout in logical pixels: cells 40 wide, side by side from the strip's left edge.
     for (int n = 1; n <= QuestionCount; ++n) QCOMPARE(f->P(n)->geometry(), QRect(40 * (n - 1), 0, 40, 40));
-    // In device pixels, measured in the picture: 24 cells 80 pixels apart, each a lime face between a
+    // In device pixels, measured in the picture: 24 cells 80 pixels apart, each a green face between a
     // bevel two pixels wide, light on the left and dark on the right (one logical pixel each).
     const QRect strip = DeviceRect(f->Panel3);
     const int y = strip.top() + 3 * kScale;  // above the numbers
-    const auto runs = LimeRuns(image, y, strip.left(), strip.right() + 1);
+    // The shown cells' face: lime, or the green it is darkened to where it must stand out 3:1 from the
+    // plain face of the strip.
+    const QColor face = image.pixelColor(DeviceRect(f->P(1)).left() + 4, y);
+    const QColor plain = f->P(1)->palette().color(QPalette::Button);
+    QVERIFY2(face.hsvHue() == 120 && face.red() == 0 && face.blue() == 0 && vcl::ContrastRatio(face, plain) >= 3.0,
+             qPrintable(face.name() + QStringLiteral(" against ") + plain.name()));
+    const auto runs = LimeRuns(image, y, strip.left(), strip.right() + 1, face.rgb());
     QCOMPARE(int(runs.size()), QuestionCount);
     const QRgb light = f->P(1)->palette().color(QPalette::Light).rgb();
     const QRgb dark = f->P(1)->palette().color(QPalette::Dark).rgb();

@@ -20,6 +20,8 @@ private slots:
     void contrastRatio();
     void readableOn_data();
     void readableOn();
+    void visibleOn_data();
+    void visibleOn();
     void backgroundBehind();
 };
 
@@ -51,6 +53,9 @@ void TestContrast::readableOn_data() {
     QTest::addRow("navy on the default face: kept") << QColor(0, 0, 128) << face << true;
     QTest::addRow("maroon on the default face: kept") << QColor(128, 0, 0) << face << true;
     QTest::addRow("just readable: kept") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << true;
+    // Enough for a mark (3:1) but not for text: moved all the same.
+    QTest::addRow("3.5:1, a mark's contrast: moved") << QColor(0x88, 0x88, 0x88) << QColor(Qt::white) << false;
+    QTest::addRow("3.95:1 on white: moved") << QColor(0x80, 0x80, 0x80) << QColor(Qt::white) << false;
     QTest::addRow("navy on a dark face: lightened") << QColor(0, 0, 128) << dark << false;
     QTest::addRow("maroon on black: lightened") << QColor(128, 0, 0) << QColor(Qt::black) << false;
     QTest::addRow("white on lime: darkened") << QColor(Qt::white) << lime << false;
@@ -67,10 +72,50 @@ void TestContrast::readableOn() {
                             .arg(text.name(), background.name(), readable.name())
                             .arg(ContrastRatio(readable, background));
     QCOMPARE(readable == text, kept);
-    QVERIFY2(ContrastRatio(readable, background) >= (kept ? kReadableContrast : kMovedContrast), qPrintable(why));
+    // WCAG's figures for text: 4.5:1 to be kept, and the enhanced 7:1 for a colour moved.
+    QVERIFY2(ContrastRatio(readable, background) >= (kept ? 4.5 : 7.0), qPrintable(why));
     // A colour moved keeps its hue where it has one: the light blue of navy, the pink of maroon.
     if (!kept && text.hsvHue() >= 0)
         QVERIFY2(qAbs(readable.hsvHue() - text.hsvHue()) <= 1 && readable.hsvSaturation() > 0, qPrintable(why));
+}
+
+void TestContrast::visibleOn_data() {
+    QTest::addColumn<QColor>("mark");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("lighter");
+    const QColor lime(0, 255, 0);
+    QTest::addRow("3.1:1 on white: kept") << QColor(0x92, 0x92, 0x92) << QColor(Qt::white) << true << false;
+    QTest::addRow("2.85:1 on white: darkened") << QColor(0x99, 0x99, 0x99) << QColor(Qt::white) << false << false;
+    QTest::addRow("lime on the default face: darkened, still green")
+        << lime << QColor(0xef, 0xef, 0xef) << false << false;
+    // Lighter than the grey, it gets lighter: darkened it would have to pass the grey and become near black.
+    QTest::addRow("lime on mid grey: lightened") << lime << QColor(0x7f, 0x7f, 0x7f) << false << true;
+    // Black cannot stand out from a dark fill: the other way.
+    QTest::addRow("black dot on a dark fill: lightened")
+        << QColor(Qt::black) << QColor(0x3d, 0x3d, 0x3d) << false << true;
+    QTest::addRow("disabled grey on a dark button: lightened")
+        << QColor(0x80, 0x80, 0x80) << QColor(0x5b, 0x5b, 0x5e) << false << true;
+}
+
+// A mark stands out 3:1 (WCAG's figure for what is no body text), moved no further than needed, the way it
+// already lies from the background where that way can reach the figure.
+void TestContrast::visibleOn() {
+    QFETCH(QColor, mark);
+    QFETCH(QColor, background);
+    QFETCH(bool, kept);
+    QFETCH(bool, lighter);
+    const QColor visible = VisibleOn(mark, background);
+    const double ratio = ContrastRatio(visible, background);
+    const QString why =
+        QStringLiteral("%1 on %2 became %3 (%4:1)").arg(mark.name(), background.name(), visible.name()).arg(ratio);
+    QCOMPARE(visible == mark, kept);
+    QVERIFY2(ratio >= 3.0, qPrintable(why));
+    if (kept) return;
+    // Just far enough: short of the text figure, so that a moved mark stays dimmer than a text.
+    QVERIFY2(ratio < 4.5, qPrintable(why));
+    QCOMPARE(ContrastRatio(visible, Qt::black) > ContrastRatio(mark, Qt::black), lighter);
+    if (mark.hsvHue() >= 0) QVERIFY2(qAbs(visible.hsvHue() - mark.hsvHue()) <= 1, qPrintable(why));
 }
 
 // What lies behind a text is the nearest parent that paints: a panel's own colour, which its palette does

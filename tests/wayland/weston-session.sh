@@ -2,24 +2,30 @@
 # SPDX-FileCopyrightText: 2026 The komptest developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command as a client of a Wayland compositor of its own: weston's headless backend, drawing with
-# pixman, with no seat (no keyboard, no pointer), so nothing ever activates a window; screenshots are
-# allowed (weston-screenshooter). Everything it starts goes when the command ends, fails or this script
-# is killed.
+# pixman, with no seat (no keyboard, no pointer), so nothing ever activates a window; with --seat, weston's
+# X11 backend in an Xvfb of its own, which gives it a seat. Screenshots are allowed (weston-screenshooter).
+# Everything it starts goes when the command ends, fails or this script is killed.
 #
-#   weston-session.sh command [args...]
+#   weston-session.sh [--seat] command [args...]
 set -euo pipefail
-[ $# -ge 1 ] || { echo "usage: $0 command [args...]" >&2; exit 2; }
+seat=false
+if [ "${1:-}" = --seat ]; then
+  seat=true
+  shift
+fi
+[ $# -ge 1 ] || { echo "usage: $0 [--seat] command [args...]" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/komptest-weston.XXXXXX")
 weston_pid=""
+xvfb_pid=""
 # shellcheck disable=SC2317  # run by the traps below
 cleanup() {
   local status=$?
   set +e
-  if [ -n "$weston_pid" ]; then
-    kill "$weston_pid" 2>/dev/null
-    wait "$weston_pid" 2>/dev/null
-  fi
+  for pid in $weston_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   [ "$status" -ne 0 ] && [ -s "$work/weston.log" ] && { echo "--- weston log" >&2; cat "$work/weston.log" >&2; }
   rm -rf "$work"
   exit "$status"
@@ -30,7 +36,23 @@ trap 'exit 143' TERM INT
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=komptest-weston
-setpriv --pdeathsig KILL weston --backend=headless-backend.so --use-pixman --width=1280 --height=1024 \
+backend=headless-backend.so
+if $seat; then
+  # Xvfb writes the display number it chose to the descriptor given by -displayfd once it accepts clients.
+  setpriv --pdeathsig KILL Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || { echo "Xvfb gave no display number" >&2; exit 1; }
+  DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+  export DISPLAY
+  backend=x11-backend.so
+fi
+setpriv --pdeathsig KILL weston --backend="$backend" --use-pixman --width=1280 --height=1024 \
   --socket="$socket" --idle-time=0 --debug >"$work/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 400); do

@@ -5,6 +5,8 @@
 // the pointer, clicks and types as a candidate does, and the test watches the program's own widgets until
 // each effect shows (never a fixed sleep). Run by x11-session.sh, which provides Xvfb and openbox.
 
+#include <QAbstractNativeEventFilter>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -12,6 +14,15 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QStringEncoder>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "support/Answers.h"
 #include "support/RunModel.h"
@@ -19,6 +30,7 @@
 #include "support/TestWindow.h"
 #include "support/TimerSeam.h"
 #include "testdata/Bank.h"
+#include "vcl/Contrast.h"
 
 using runmodel::Key;
 using runmodel::Part;
@@ -116,6 +128,8 @@ private slots:
     void keyboardCandidateTakesAWholeTest();
     void pasteOfNothingInTheQuestionBox();
     void heldReturnOnClearPressesOnce();
+    void heldPageKeyUnderLoadPagesOnce_data();
+    void heldPageKeyUnderLoadPagesOnce();
     void habitualKeysAfterTheResultKeepIt();
 };
 
@@ -221,14 +235,19 @@ void TestX11::mouseCandidateTakesAWholeTest() {
     QCOMPARE(Bytes(w->Lab3->Caption()), Cp1251(model.TimeText()));
     QCOMPARE(w->Lab3->text(), QStringLiteral("Время работы  00:12:34 "));
 
-    // The screen as the X server shows it, kept as an artifact: once painted, every cell is lime and both
-    // result lines show in their maroon text.
+    // The screen as the X server shows it, kept as an artifact: once painted, every cell is green (lime,
+    // darkened as far as it must be to stand out 3:1 from the plain face of the strip) and both result
+    // lines show in their maroon text.
     const QString path = ArtifactPath(QStringLiteral("test-screen.png"));
+    const QColor plain = w->Panel3->Face();
+    auto shown = [&](const QColor& cell) {
+        return cell.hsvHue() == 120 && cell.red() == 0 && cell.blue() == 0 && vcl::ContrastRatio(cell, plain) >= 3.0;
+    };
     auto painted = [&] {
         const QImage shot = Screenshot(path);
         if (shot.isNull()) return false;
         for (int n = 1; n <= runmodel::kQuestions; ++n)
-            if (shot.pixelColor(w->P(n)->mapToGlobal(QPoint(4, 4))) != QColor(0, 255, 0)) return false;
+            if (!shown(shot.pixelColor(w->P(n)->mapToGlobal(QPoint(4, 4))))) return false;
         for (const vcl::TLabel* label : {w->Lab2, w->Lab3})
             if (MaroonPixels(shot, QRect(label->mapToGlobal(QPoint(0, 0)), label->size())) < 20) return false;
         return true;
@@ -389,6 +408,170 @@ void TestX11::heldReturnOnClearPressesOnce() {
     QCOMPARE(testdata::QuestionTexts->Count(), 0);
     QVERIFY(!w->Timer1->Running());
     for (int n = 1; n <= runmodel::kQuestions; ++n) QCOMPARE(testdata::VisitedMarks[n], testdata::UnvisitedMark);
+    QVERIFY(w.Messages().isEmpty());
+}
+
+// Every core of the machine kept busy while the object lives, as other programs and other builds load it.
+class BusyCores {
+public:
+    BusyCores() {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto& loop = loops_.emplace_back(std::make_unique<QProcess>());
+            // At the lowest priority: the machine is busy, and the keys the test sends still keep their timing.
+            loop->start(QStringLiteral("nice"), {QStringLiteral("-n"), QStringLiteral("19"), QStringLiteral("sh"),
+                                                 QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        }
+    }
+    ~BusyCores() {
+        for (auto& loop : loops_) {
+            loop->kill();
+            loop->waitForFinished(kWait);
+        }
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::vector<std::unique_ptr<QProcess>> loops_;
+};
+
+// Between each release of a key and the next press of the same key, the milliseconds of the X server's
+// clock, as the server sent them: seen before the program's own filters (installed last, run first).
+class ServerKeyGaps : public QAbstractNativeEventFilter {
+public:
+    ServerKeyGaps() { qApp->installNativeEventFilter(this); }
+    ~ServerKeyGaps() override { qApp->removeNativeEventFilter(this); }
+    ServerKeyGaps(const ServerKeyGaps&) = delete;
+    ServerKeyGaps& operator=(const ServerKeyGaps&) = delete;
+    int Longer(std::uint32_t milliseconds) const {
+        return int(std::count_if(gaps_.begin(), gaps_.end(), [&](std::uint32_t gap) { return gap > milliseconds; }));
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const int kind = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
+        if (kind == XCB_KEY_RELEASE) {
+            const auto* key = static_cast<const xcb_key_release_event_t*>(message);
+            released_[key->detail] = key->time;
+        } else if (kind == XCB_KEY_PRESS) {
+            const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+            if (const auto at = released_.find(key->detail); at != released_.end()) {
+                gaps_.push_back(key->time - at->second);
+                released_.erase(at);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::map<std::uint8_t, std::uint32_t> released_;
+    std::vector<std::uint32_t> gaps_;
+};
+
+// The key presses that reach the window, in order, each with its repeat mark.
+class PressLog : public QObject {
+public:
+    PressLog() { qApp->installEventFilter(this); }
+    ~PressLog() override { qApp->removeEventFilter(this); }
+    int Count(int key, bool repeat) const {
+        return int(std::count(presses_.begin(), presses_.end(), std::pair{key, repeat}));
+    }
+    int Size() const { return int(presses_.size()); }
+    bool Last(int key) const { return !presses_.empty() && presses_.back().first == key; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Taken where the window hands it to the control with the focus: with a screen reader listening,
+        // Qt's bridge holds the window's own event back and delivers a copy once the bus has answered.
+        if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            presses_.emplace_back(key->key(), key->isAutoRepeat());
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::pair<int, bool>> presses_;
+};
+
+void TestX11::heldPageKeyUnderLoadPagesOnce_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<int>("step");
+    QTest::addRow("Page Down") << QStringLiteral("Next") << QStringLiteral("Prior") << 1;
+    QTest::addRow("Page Up") << QStringLiteral("Prior") << QStringLiteral("Next") << -1;
+    QTest::addRow("keypad Page Down") << QStringLiteral("KP_Next") << QStringLiteral("KP_Prior") << 1;
+    QTest::addRow("keypad Page Up") << QStringLiteral("KP_Prior") << QStringLiteral("KP_Next") << -1;
+}
+
+// A Page key held for a second while every core is busy shows the next (or previous) question once; the
+// same key pressed again by habit, twice, and the other one once, each page once after it.
+void TestX11::heldPageKeyUnderLoadPagesOnce() {
+    QFETCH(QString, key);
+    QFETCH(QString, back);
+    QFETCH(int, step);
+    TestWindow w;
+    w.Start(1);
+    const int from = step > 0 ? 5 : 20;
+    w.Show(from);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow() && HasXInputFocus(w.Form()), kWait);
+    // The keypad's (NumLock off) page as the others do only while no screen reader may want them.
+    if (key.startsWith(QStringLiteral("KP_")) && QAccessible::isActive())
+        QSKIP("the keypad's Page keys are left to the listener on the accessibility bus");
+
+    PressLog log;
+    const int pageKey = step > 0 ? Qt::Key_PageDown : Qt::Key_PageUp;
+    // Each burst of keys ends with Shift: once it has arrived, so has everything before it.
+    int before = 0;
+    auto send = [&](const QStringList& keys, int timeout) {
+        before = log.Size();
+        return Xdo(keys) && Type(QStringLiteral("Shift_L")) &&
+               QTest::qWaitFor([&] { return log.Size() > before && log.Last(Qt::Key_Shift); }, timeout);
+    };
+
+    // The hold: the X server's own repeats, and among them repeats as a loaded machine delivers them, whose
+    // press the program reads after it has handled the release (xdotool's release and, a millisecond later
+    // by the server's clock, its press). The server here sends its own pairs whole, busy cores or not.
+    QStringList hold = {QStringLiteral("keydown"), key, QStringLiteral("sleep"), QStringLiteral("0.8")};
+    for (int i = 0; i < 6; ++i)
+        hold << QStringLiteral("keyup") << QStringLiteral("--delay") << QStringLiteral("0") << key
+             << QStringLiteral("sleep") << QStringLiteral("0.001") << QStringLiteral("keydown") << key
+             << QStringLiteral("sleep") << QStringLiteral("0.05");
+    hold << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("keyup") << key;
+    // A pair xdotool was held up in (more than 10 ms between its release and its press, by the server's
+    // clock) is no repeat any more: the hold is made again, up to three times.
+    for (int attempt = 1;; ++attempt) {
+        ServerKeyGaps gaps;
+        {
+            BusyCores busy;
+            QVERIFY(send(hold, 3 * kWait));
+        }
+        const int unlike = gaps.Longer(10);
+        qInfo(
+            "held %s: %d press(es) not marked as repeats and %d marked reached the window; %d pair(s) "
+            "more than 10 ms apart",
+            qPrintable(key), log.Count(pageKey, false), log.Count(pageKey, true), unlike);
+        if (unlike == 0 || attempt == 3) {
+            QVERIFY2(unlike == 0, "xdotool could not make a pair a repeat in three holds");
+            break;
+        }
+        w.Show(from);
+        QTRY_COMPARE_WITH_TIMEOUT(testdata::CurrentQuestion, from, kWait);
+    }
+    QCOMPARE(testdata::CurrentQuestion, from + step);
+
+    // By habit after it: a quick double press (40 ms between the release and the next press) pages twice,
+    // then the same key once more and the other one once, each once.
+    const QStringList twice = {QStringLiteral("keydown"), key, QStringLiteral("sleep"), QStringLiteral("0.05"),
+                               QStringLiteral("keyup"),   key, QStringLiteral("sleep"), QStringLiteral("0.04"),
+                               QStringLiteral("keydown"), key, QStringLiteral("sleep"), QStringLiteral("0.05"),
+                               QStringLiteral("keyup"),   key};
+    QVERIFY(send(twice, kWait));
+    QCOMPARE(testdata::CurrentQuestion, from + 3 * step);
+    for (const auto& [typed, question] : {std::pair{key, from + 4 * step}, std::pair{back, from + 3 * step}}) {
+        QVERIFY(send({QStringLiteral("key"), typed}, kWait));
+        QCOMPARE(testdata::CurrentQuestion, question);
+    }
     QVERIFY(w.Messages().isEmpty());
 }
 

@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The komptest developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Every text the candidate reads stands out from what lies behind it by at least 4.5:1, measured on the
-// X server's picture of the real window at each step of a test: the choice of variant, the test screen,
-// the result with the frozen options. Run by x11-session.sh once for each palette: the default one and,
-// through the qt6ct platform theme, the colour scheme that KOMPTEST_COLOR_SCHEME names.
+// Every text the candidate reads stands out from what lies behind it by at least 4.5:1, and every mark
+// (the checked dot, frozen or not; a shown cell's colour against a plain cell's; a focus frame; a disabled
+// button's text) by at least 3:1, measured on the X server's picture of the real window at each step of
+// a test: the choice of variant, the test screen, the result with the frozen options. Run by
+// x11-session.sh once for each palette: the default one and, through the qt6ct platform theme, the colour
+// scheme that KOMPTEST_COLOR_SCHEME names.
 
 #include <QApplication>
 #include <QDir>
@@ -82,6 +84,23 @@ QRect GroupTitle(const QGroupBox* group) {
     return QRect(group->mapToGlobal(QPoint(0, 0)), QSize(width, group->fontMetrics().height() + 2));
 }
 
+// The middle of a radio button's indicator, where its dot is drawn when checked: half as wide as the
+// ring, so that the ring itself stays out.
+QRect DotArea(const QRadioButton* option) {
+    QStyleOptionButton style;
+    style.initFrom(option);
+    QRect ring = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option);
+    ring.moveTop((option->height() - ring.height()) / 2);
+    const QRect middle(ring.topLeft() + QPoint(ring.width() / 4, ring.height() / 4), ring.size() / 2 + QSize(1, 1));
+    return QRect(option->mapToGlobal(middle.topLeft()), middle.size());
+}
+
+// A strip along the top inside a control, where a focus frame inset by `inset` pixels runs, clear of the
+// text below it.
+QRect FrameBand(const QWidget* widget, int inset) {
+    return QRect(widget->mapToGlobal(QPoint(inset, inset - 1)), QSize(widget->width() - 2 * inset, 3));
+}
+
 // Texts to measure: what each is, and its area on the screen.
 using Texts = std::vector<std::pair<QString, QRect>>;
 
@@ -118,9 +137,11 @@ private slots:
 
 private:
     QStringList failures_;
-    // Measures every text on the screen in one state of the window; a failure is noted, not fatal, so that
-    // every text of every state is measured and printed.
-    void Check(const QString& state, const Texts& texts);
+    // Measures every text (4.5:1) and every mark (3:1) on the screen in one state of the window; a failure
+    // is noted, not fatal, so that everything of every state is measured and printed. What each measured.
+    std::map<QString, Measured> Check(const QString& state, const Texts& texts, const Texts& marks = {});
+    // Two colours of the picture that must stand apart 3:1 (a shown cell's and a plain cell's).
+    void CheckApart(const QString& what, const QColor& a, const QColor& b);
 };
 
 // The scheme's window colour is the application's: the test measures the palette it names.
@@ -143,21 +164,36 @@ void TestX11Contrast::paletteIsTheSchemes() {
              QColor::fromString(colours[QPalette::WindowText]));
 }
 
-void TestX11Contrast::Check(const QString& state, const Texts& texts) {
-    const QImage shot = Screen(state, texts);
-    for (const auto& [what, area] : texts) {
+std::map<QString, Measured> TestX11Contrast::Check(const QString& state, const Texts& texts, const Texts& marks) {
+    Texts all = texts;
+    all.insert(all.end(), marks.begin(), marks.end());
+    const QImage shot = Screen(state, all);
+    std::map<QString, Measured> measured;
+    for (const auto& [what, area] : all) {
+        const bool mark = std::find(marks.begin(), marks.end(), std::pair{what, area}) != marks.end();
+        // WCAG's figures: 4.5:1 for text, 3:1 for the marks that are no body text.
+        const double needed = mark ? 3.0 : 4.5;
         const Measured m = Measure(shot, area);
-        qInfo("%-8s %-20s %5.2f:1  %s on %s, %d pixels of ink", qPrintable(state), qPrintable(what), m.ratio,
+        measured[what] = m;
+        qInfo("%-8s %-26s %5.2f:1  %s on %s, %d pixels of ink", qPrintable(state), qPrintable(what), m.ratio,
               qPrintable(m.text.name()), qPrintable(m.background.name()), m.ink);
-        // Some ink, so that the area holds the text; enough contrast for a low-vision reader.
+        // Some ink, so that the area holds the text or the mark; enough contrast for a low-vision reader.
         if (m.ink < kInk)
-            failures_ << QStringLiteral("%1 %2: no text").arg(state, what);
-        else if (m.ratio < vcl::kReadableContrast)
+            failures_ << QStringLiteral("%1 %2: nothing there").arg(state, what);
+        else if (m.ratio < needed)
             failures_ << QStringLiteral("%1 %2: %3:1, %4 on %5")
                              .arg(state, what)
                              .arg(m.ratio, 0, 'f', 2)
                              .arg(m.text.name(), m.background.name());
     }
+    return measured;
+}
+
+void TestX11Contrast::CheckApart(const QString& what, const QColor& a, const QColor& b) {
+    const double ratio = vcl::ContrastRatio(a, b);
+    qInfo("%-35s %5.2f:1  %s against %s", qPrintable(what), ratio, qPrintable(a.name()), qPrintable(b.name()));
+    if (ratio < 3.0)
+        failures_ << QStringLiteral("%1: %2:1, %3 against %4").arg(what).arg(ratio, 0, 'f', 2).arg(a.name(), b.name());
 }
 
 void TestX11Contrast::everyTextStandsOut() {
@@ -168,24 +204,40 @@ void TestX11Contrast::everyTextStandsOut() {
                                      {QStringLiteral("Вариант 2"), OnScreen(w->Button2, 4)},
                                      {QStringLiteral("Вариант 3"), OnScreen(w->Button3, 4)}});
 
-    // The test screen: three questions shown (their cells lime), the rest not yet.
+    // The test screen: three questions shown (their cells lime), the rest not yet, an option picked, and
+    // both buttons still disabled.
     w.Start(1);
     w.Show(2);
     w.Show(3);
-    QVERIFY(w->GroupBox1->isEnabled());
+    w.Pick(2);
+    QVERIFY(w->GroupBox1->isEnabled() && !w->Button4->isEnabled() && !w->Button5->isEnabled());
     Texts test = {{QStringLiteral("topic"), OnScreen(w->Lab1)},
                   {QStringLiteral("cell shown"), OnScreen(w->P(2), 2)},
                   {QStringLiteral("cell not shown"), OnScreen(w->P(14), 2)},
                   {QStringLiteral("question"), OnScreen(w->RichEdit1, 3)},
                   {QStringLiteral("group title"), GroupTitle(w->GroupBox1)}};
     for (int k = 1; k <= 4; ++k) test.push_back({QStringLiteral("option %1").arg(k), OptionText(w->RadioButton(k))});
-    Check(QStringLiteral("test"), test);
+    const Texts testMarks = {{QStringLiteral("checked dot"), DotArea(w->RadioButton2)},
+                             {QStringLiteral("disabled Результат"), OnScreen(w->Button4, 4)},
+                             {QStringLiteral("disabled Очистить"), OnScreen(w->Button5, 4)}};
+    const auto active = Check(QStringLiteral("test"), test, testMarks);
+    {
+        const QImage shot = Screen(QStringLiteral("test"), {});
+        CheckApart(QStringLiteral("a shown cell against a plain one"),
+                   shot.pixelColor(w->P(2)->mapToGlobal(QPoint(4, 4))),
+                   shot.pixelColor(w->P(14)->mapToGlobal(QPoint(4, 4))));
+    }
+    // The focus frame on the number strip, around the current cell's number.
+    w->P(3)->setFocus();
+    QTRY_VERIFY(w->P(3)->hasFocus());
+    Check(QStringLiteral("cell-focus"), {}, {{QStringLiteral("focus frame on a cell"), FrameBand(w->P(3), 3)}});
 
-    // The result: score and time, the options frozen, both buttons enabled.
+    // The result: score and time, the options frozen with the stored answer checked, both buttons enabled.
     for (int n = 4; n <= testdata::QuestionCount; ++n) w.Show(n);
     w.Show(5);
+    w.Pick(3);
     QTest::mouseClick(w->Button4, Qt::LeftButton);
-    QVERIFY(w->Lab2->isVisible() && !w->GroupBox1->isEnabled());
+    QVERIFY(w->Lab2->isVisible() && !w->GroupBox1->isEnabled() && w->RadioButton3->Checked());
     Texts result = {{QStringLiteral("score"), OnScreen(w->Lab2)},
                     {QStringLiteral("time"), OnScreen(w->Lab3)},
                     {QStringLiteral("cell shown"), OnScreen(w->P(24), 2)},
@@ -195,7 +247,23 @@ void TestX11Contrast::everyTextStandsOut() {
                     {QStringLiteral("Очистить"), OnScreen(w->Button5, 4)}};
     for (int k = 1; k <= 4; ++k)
         result.push_back({QStringLiteral("frozen option %1").arg(k), OptionText(w->RadioButton(k))});
-    Check(QStringLiteral("result"), result);
+    // The result line has the focus, its frame along its top edge.
+    QVERIFY(w->Lab2->hasFocus());
+    const Texts resultMarks = {{QStringLiteral("frozen checked dot"), DotArea(w->RadioButton3)},
+                               {QStringLiteral("focus frame on the result"), FrameBand(w->Lab2, 1)}};
+    const auto frozen = Check(QStringLiteral("result"), result, resultMarks);
+    // Frozen options still look frozen: not in the colour of the options in use.
+    for (int k = 1; k <= 4; ++k) {
+        const QColor was = active.at(QStringLiteral("option %1").arg(k)).text;
+        const QColor now = frozen.at(QStringLiteral("frozen option %1").arg(k)).text;
+        if (was == now)
+            failures_ << QStringLiteral("frozen option %1 in the active options' %2").arg(k).arg(now.name());
+    }
+
+    // The focus frame on a push button.
+    w->Button5->setFocus();
+    QTRY_VERIFY(w->Button5->hasFocus());
+    Check(QStringLiteral("button-focus"), {}, {{QStringLiteral("focus frame on Очистить"), FrameBand(w->Button5, 4)}});
 
     QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(QStringLiteral("; "))));
 }

@@ -4,23 +4,26 @@
 # Runs a command in a desktop session of its own: a new Xvfb (-noreset, on a free display number it picks
 # itself), openbox as the window manager and a private D-Bus session bus; with --a11y Qt programs also
 # publish their accessibility tree on it; with --no-wm no window manager runs, as in an exam kiosk where
-# the program is the display's only client. Everything it starts goes when the command ends, fails or
-# this script is killed.
+# the program is the display's only client; with --no-focus-new openbox gives a new window no focus (its
+# focusNew setting off): a window becomes active only when clicked. Everything it starts goes when the
+# command ends, fails or this script is killed.
 #
-#   x11-session.sh [--no-wm] [--a11y] command [args...]
+#   x11-session.sh [--no-wm | --no-focus-new] [--a11y] command [args...]
 set -euo pipefail
 
 a11y=false
 wm=true
+focus_new=true
 while [ $# -ge 1 ]; do
   case "$1" in
     --a11y) a11y=true ;;
     --no-wm) wm=false ;;
+    --no-focus-new) focus_new=false ;;
     *) break ;;
   esac
   shift
 done
-[ $# -ge 1 ] || { echo "usage: $0 [--no-wm] [--a11y] command [args...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [--no-wm | --no-focus-new] [--a11y] command [args...]" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/komptest-x11.XXXXXX")
 xvfb_pid=""
@@ -86,7 +89,13 @@ export DISPLAY=":$display"
 # theme and published its client list: a window mapped before then stays unmapped, so wait for the list
 # (several sessions starting together on a loaded machine can take seconds).
 if $wm; then
-  HOME="$work" "${orphan_guard[@]}" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  openbox_options=(--sm-disable)
+  if ! $focus_new; then
+    sed 's|<focusNew>yes</focusNew>|<focusNew>no</focusNew>|' /etc/xdg/openbox/rc.xml >"$work/rc.xml"
+    grep -q '<focusNew>no</focusNew>' "$work/rc.xml" || { echo "openbox's rc.xml has no focusNew" >&2; exit 1; }
+    openbox_options+=(--config-file "$work/rc.xml")
+  fi
+  HOME="$work" "${orphan_guard[@]}" openbox "${openbox_options[@]}" >"$work/openbox.log" 2>&1 &
   wm_pid=$!
   wm_ready() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'; }
   for _ in $(seq 600); do
