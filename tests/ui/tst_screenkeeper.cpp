@@ -13,6 +13,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 
 namespace {
@@ -113,10 +114,15 @@ void TestScreenKeeper::Withdraw() {
 }
 
 QStringList TestScreenKeeper::Settled() {
-    const qsizetype before = service_->log.size();
-    QDBusConnection::sessionBus().send(
-        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Mark")));
-    [&] { QTRY_VERIFY(service_->log.size() > before && service_->log.last() == QStringLiteral("mark")); }();
+    // Two round trips from the window's own connection: after the first, every answer the stand-in gave
+    // before it has reached the window (and what the window sent in return is on its way); after the
+    // second, that has arrived too.
+    for (int round = 0; round < 2; ++round) {
+        QDBusPendingCallWatcher mark(QDBusConnection::sessionBus().asyncCall(
+            QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Mark"))));
+        QSignalSpy answered(&mark, &QDBusPendingCallWatcher::finished);
+        [&] { QTRY_COMPARE(answered.count(), 1); }();
+    }
     QStringList log = service_->log;
     log.removeAll(QStringLiteral("mark"));
     return log;
