@@ -22,7 +22,6 @@ import os
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
@@ -33,6 +32,7 @@ import pyatspi
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 from atspi_candidate import Broken, descendants, find, has_state, run_case, wait_for  # noqa: E402
+from screensaver import SAVER_SECONDS, saver_timeout, screen_saver_comes, screen_stays_on, set_up_screen_saver  # noqa: E402
 WINDOW_HELPER = os.path.join(HERE, "..", "..", "tests", "x11", "x11-window.sh")
 APP_ENTRY = "/usr/share/applications/org.komptest.komptest.desktop"
 SESSION_ENTRY = "/usr/share/xsessions/org.komptest.komptest.kiosk.desktop"
@@ -259,50 +259,6 @@ def desktop():
         program.kill()
 
 
-# X's screen saver as the kiosk test sets it: after 3 idle seconds it covers the screen with the root
-# window's background (not blanking, which Xvfb does not draw), so a picture of the screen shows it.
-SAVER_SECONDS = 3
-ROOT_RGB = (0x12, 0x34, 0x56)
-
-
-def set_up_screen_saver():
-    run("xsetroot", "-solid", "#%02x%02x%02x" % ROOT_RGB)
-    run("xset", "s", str(SAVER_SECONDS), "0")
-    run("xset", "s", "noblank")
-    run("xset", "s", "expose")
-    run("xset", "s", "reset")
-
-
-def saver_share():
-    """The share of the screen (every 8th pixel each way) in the root's colour: 1.0 under the screen saver,
-    about 0 while the kiosk's window shows."""
-    picture = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True, timeout=20).stdout
-    header = struct.unpack(">25I", picture[:100])
-    size, width, height, bits, line, colours = header[0], header[4], header[5], header[11], header[12], header[19]
-    if bits != 32:
-        raise Broken(f"a picture of {bits} bits a pixel")
-    pixels = picture[size + colours * 12:]
-    blue, green, red = ROOT_RGB[2], ROOT_RGB[1], ROOT_RGB[0]
-    samples = [pixels[y * line + x * 4:y * line + x * 4 + 3] for y in range(0, height, 8) for x in range(0, width, 8)]
-    return sum(1 for sample in samples if sample == bytes((blue, green, red))) / len(samples)
-
-
-def screen_saver_comes(what):
-    wait_for(f"the screen saver {what}", lambda: saver_share() > 0.99, SAVER_SECONDS * 4)
-    # Woken without a key, which would reach the program.
-    run("xset", "s", "reset")
-
-
-def screen_stays_on(what):
-    """Idle for three times the screen saver's time: the window stays in view throughout."""
-    deadline = time.monotonic() + SAVER_SECONDS * 3
-    while time.monotonic() < deadline:
-        share = saver_share()
-        if share > 0.5:
-            raise Broken(f"the screen saver covered the screen {what} ({share:.0%} of it in the root's colour)")
-        time.sleep(0.5)
-
-
 class Session:
     """A login session's command run by Debian's X session script, as a display manager runs it; its
     log goes to the home directory."""
@@ -361,9 +317,8 @@ def kiosk():
                 print(f"after the result: the screen saver covered the screen again after {SAVER_SECONDS} s idle")
 
             take_test_by_keyboard(program, KEYS, ALL_RIGHT_RESULT, at_the_result, during_the_test)
-            timeout = re.search(r"timeout:\s+(\d+)", run("xset", "q"))
-            if not timeout or timeout.group(1) != str(SAVER_SECONDS):
-                raise Broken(f"the screen saver's own setting changed: {timeout and timeout.group(0)}")
+            if saver_timeout() != SAVER_SECONDS:
+                raise Broken(f"xset q: the screen saver's timeout changed to {saver_timeout()}")
             # A program that is killed (a crash, the OOM killer) comes back with a fresh test.
             first = program.app.get_process_id()
             os.kill(first, signal.SIGKILL)
