@@ -363,8 +363,9 @@ def speech_dispatcher(work):
     return process, spoken, environment
 
 
-def orcas():
-    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+def orcas(session):
+    """The Orca processes the session's command started."""
+    found = subprocess.run(["pgrep", "-P", str(session), "-x", "orca"], capture_output=True, text=True)
     return found.stdout.split()
 
 
@@ -392,7 +393,8 @@ def kiosk_screen_reader():
             kiosk_window(program)
             words = TOPIC.split(" : ", 1)[1]
             wait_for("Orca speaking the topic", lambda: words in heard(), 60)
-            if not orcas():
+            readers = orcas(program.process.pid)
+            if not readers:
                 raise Broken("no Orca runs in the session")
             print(f"screen reader session {command!r}: Orca, started by the session, spoke {words!r}")
         except Broken:
@@ -404,7 +406,7 @@ def kiosk_screen_reader():
             speechd.terminate()
             speechd.wait(10)
         # The session ends with its reader.
-        wait_for("Orca ending with the session", lambda: not orcas(), 15)
+        wait_for("Orca ending with the session", lambda: not any(os.path.exists(f"/proc/{pid}") for pid in readers), 15)
 
 
 def main():
