@@ -18,6 +18,8 @@ what the window shows through its accessibility tree (AT-SPI) and the X server.
 Run inside tests/x11/x11-session.sh --a11y (kiosk: with --no-wm).
 """
 
+import contextlib
+import fcntl
 import os
 import re
 import shutil
@@ -369,14 +371,39 @@ def orcas(session):
     return found.stdout.split()
 
 
+def running_orcas():
+    """Every Orca of this user that runs (a zombie waiting to be reaped does not)."""
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+    alive = []
+    for pid in found.stdout.split():
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                if stat.read().rsplit(")", 1)[1].split()[0] != "Z":
+                    alive.append(pid)
+        except OSError:
+            pass
+    return alive
+
+
+@contextlib.contextmanager
+def orca_to_ourselves():
+    """Orca allows one of it per user: the screen-reader tests of this tree and of others on the machine take
+    turns through one lock (the one the source tree's Orca test takes, whatever TMPDIR the test runner set),
+    and an Orca already running is waited out."""
+    with open(f"/tmp/komptest-orca-{os.getuid()}.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            wait_for("no other Orca of this user", lambda: not running_orcas(), 300)
+        except Broken:
+            raise Broken(f"another Orca of this user runs (process {' '.join(running_orcas())}); Orca allows one")
+        yield
+
+
 def kiosk_screen_reader():
     command = exec_line(READER_SESSION_ENTRY)
     if command != SESSION_COMMAND + " --screen-reader":
         raise Broken(f"the screen reader's session runs {command!r}")
-    sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "a11y"))
-    from orca_candidate import one_orca_at_a_time
-
-    with one_orca_at_a_time(), tempfile.TemporaryDirectory(prefix="komptest-home.") as home:
+    with orca_to_ourselves(), tempfile.TemporaryDirectory(prefix="komptest-home.") as home:
         speechd, spoken, environment = speech_dispatcher(home)
         environment.pop("HOME")
         session = Session(command, home, environment)
