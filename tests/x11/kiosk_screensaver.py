@@ -43,6 +43,8 @@ def focused_window():
 
 def kiosk(binary):
     environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_TIME="")
+    # libfaketime is preloaded ahead of the sanitizer runtime of an instrumented build.
+    environment["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     program = subprocess.Popen(["faketime", "-f", "+0 x100", binary], env=environment)
     app = None
     try:
