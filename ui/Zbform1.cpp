@@ -195,7 +195,10 @@ void TBForm1::FormActivate(TObject*) {
     ResetAnswerSheet();
 }
 
-void TBForm1::FormClose(TObject*, vcl::TCloseAction&) { ReleaseTestLists(); }
+void TBForm1::FormClose(TObject*, vcl::TCloseAction&) {
+    ScreenKeeper1.Release();
+    ReleaseTestLists();
+}
 
 void TBForm1::Button1Click(TObject*) { StartVariant(LoadVariant1); }
 void TBForm1::Button2Click(TObject*) { StartVariant(LoadVariant2); }
@@ -245,6 +248,7 @@ void TBForm1::Button5Click(TObject*) {
     ResetAnswerSheet();
     for (int n = 1; n <= QuestionCount; ++n) MarkCell(P(n), false);
     Timer1->SetEnabled(false);
+    ScreenKeeper1.Release();
     vcl::ReportCoverageForScreenReaders(Panel1);
     Button1->SetFocus();
 }
@@ -253,6 +257,7 @@ void PrepareTestScreen() {
     TBForm1& f = *BForm1;
     StartTime = vcl::Time();
     f.Timer1->SetEnabled(true);
+    f.ScreenKeeper1.Hold();
     f.Panel2->SetTop(100);
     f.Panel2->SetHeight(600);
     f.Panel2->SetWidth(f.Panel1->Width() - 16);
@@ -383,6 +388,7 @@ void ShowResult() {
     f.Lab3->SetCaption("Время работы  "_ansi + vcl::TimeToStr(elapsed) + " "_ansi);
     f.Lab3->Show();
     f.Timer1->SetEnabled(false);
+    f.ScreenKeeper1.Release();
     // The focus goes to the result line, read as the whole result, wherever it was: no key pressed by habit
     // there (Space, Return, an arrow) ends or changes the test, as one on "Очистить" or in the answer group
     // would, and a screen reader says the result as the focus arrives, or as the name changes when the

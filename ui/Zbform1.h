@@ -8,6 +8,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/ScreenKeeper.h"
 #include "vcl/StdCtrls.h"
 
 #include <array>
@@ -39,6 +40,8 @@ public:
     vcl::TLabel* Lab2 = nullptr;
     vcl::TTimer* Timer1 = nullptr;
     vcl::TLabel* Lab3 = nullptr;
+    // Keeps the screen on from a variant's start to the result, "Очистить" or the close.
+    vcl::ScreenKeeper ScreenKeeper1;
 
     // The question cells P1 to P24, by question number.
     vcl::TPanel* P(int n) const { return cells_.at(static_cast<size_t>(n - 1)); }

@@ -8,11 +8,18 @@ what the window shows through its accessibility tree (AT-SPI) and the X server.
                            its icon, a whole test taken by keyboard to its result, the close (exit code 0)
     candidate.py kiosk     the kiosk login session's command, run by the X session script as a display
                            manager runs it, with no window manager: the window covers the screen and has
-                           the keyboard
+                           the keyboard, X's screen saver waits while a test runs (and only then), a
+                           whole test by keyboard scores every question, and a program killed by a
+                           signal comes back with a fresh test
+    candidate.py kiosk-screen-reader
+                           the kiosk session with the screen reader: Orca, started by the session, speaks
+                           the topic (speech-dispatcher writing text instead of sound)
 
 Run inside tests/x11/x11-session.sh --a11y (kiosk: with --no-wm).
 """
 
+import contextlib
+import fcntl
 import os
 import re
 import shutil
@@ -27,16 +34,23 @@ import pyatspi
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 from atspi_candidate import Broken, descendants, find, has_state, run_case, wait_for  # noqa: E402
+from screensaver import SAVER_SECONDS, saver_timeout, screen_saver_comes, screen_stays_on, set_up_screen_saver  # noqa: E402
 WINDOW_HELPER = os.path.join(HERE, "..", "..", "tests", "x11", "x11-window.sh")
 APP_ENTRY = "/usr/share/applications/org.komptest.komptest.desktop"
 SESSION_ENTRY = "/usr/share/xsessions/org.komptest.komptest.kiosk.desktop"
+READER_SESSION_ENTRY = "/usr/share/xsessions/org.komptest.komptest.kiosk-screen-reader.desktop"
+SESSION_COMMAND = "/usr/libexec/komptest/kiosk-session"
 
 TITLE = "Компьютерное тестирование"
 TOPIC = "Тема : Основные устройства и программное обеспечение компьютера"
-# The keys of variant 1. The candidate answers questions 1 to 20 right and 21 to 24 wrong.
+# The keys of variant 1. The desktop's candidate answers six questions wrong, spread over the test, and
+# the rest right, the last one among them; the kiosk's candidate answers every question right. A package
+# that fails to score any one question gets another result from one of them.
 KEYS = [4, 1, 3, 1, 2, 1, 3, 4, 2, 1, 3, 1, 4, 3, 2, 3, 4, 2, 3, 2, 3, 4, 2, 4]
-PICKS = KEYS[:20] + [key % 4 + 1 for key in KEYS[20:]]
-RESULT = "Результат 20 баллов.     Ваша оценка  4  . "
+WRONG = {2, 7, 11, 16, 20, 23}
+PICKS = [key % 4 + 1 if number in WRONG else key for number, key in enumerate(KEYS, 1)]
+RESULT = "Результат 18 баллов.     Ваша оценка  4  . "
+ALL_RIGHT_RESULT = "Результат 24 баллов.     Ваша оценка  5  . "
 
 
 def run(*command):
@@ -45,6 +59,12 @@ def run(*command):
 
 def key(name):
     run("xdotool", "key", name)
+
+
+def probe(*command):
+    """The output of a command that may fail while the thing asked about is not there yet, or None."""
+    done = subprocess.run(command, capture_output=True, text=True, timeout=20)
+    return done.stdout.strip() if done.returncode == 0 else None
 
 
 def exec_line(entry):
@@ -56,11 +76,11 @@ def exec_line(entry):
     raise Broken(f"{entry} has no Exec line")
 
 
-def installed_command(command):
+def installed_command(command, program="/usr/bin/komptest"):
     """The entry's command must be the installed program, found on PATH as a session finds it."""
     found = shutil.which(command.split()[0])
-    if found is None or os.path.realpath(found) != "/usr/bin/komptest":
-        raise Broken(f"the command {command!r} is {found}, not the installed /usr/bin/komptest")
+    if found is None or os.path.realpath(found) != program:
+        raise Broken(f"the command {command!r} is {found}, not the installed {program}")
 
 
 class Program:
@@ -153,13 +173,16 @@ def check_russian_window(program, window):
     print(f"window {window}: {title!r}, topic and variant buttons in view, icons {', '.join(sizes)}")
 
 
-def take_test_by_keyboard(program):
+def take_test_by_keyboard(program, picks=PICKS, expected=RESULT, at_the_result=None, at_the_start=None):
     """Space on the focused Вариант 1, each question answered with Down and Space and left with Page Down,
-    Tab to Результат and Space."""
+    Tab to Результат and Space; then Tab to Очистить. at_the_start runs once question 1 is there,
+    at_the_result once the result is."""
     wait_for("Вариант 1 focused", lambda: program.focused_button("Вариант 1"))
     key("space")
     wait_for("question 1", lambda: program.has(program.options()[0], pyatspi.STATE_SHOWING))
-    for number, pick in enumerate(PICKS, 1):
+    if at_the_start:
+        at_the_start()
+    for number, pick in enumerate(picks, 1):
         options = program.options()
         wait_for(f"the focus on option 1 of question {number}",
                  lambda: program.has(options[0], pyatspi.STATE_FOCUSED))
@@ -171,7 +194,7 @@ def take_test_by_keyboard(program):
         checked = [k for k, option in enumerate(options, 1) if program.has(option, pyatspi.STATE_CHECKED)]
         if checked != [pick]:
             raise Broken(f"question {number}: options {checked} are checked after picking {pick}")
-        if number < len(PICKS):
+        if number < len(picks):
             text = program.question_text()
             key("Next")
             wait_for(f"question {number + 1} after Page Down", lambda: program.question_text() != text)
@@ -181,14 +204,16 @@ def take_test_by_keyboard(program):
     score = wait_for("the result", lambda: program.showing_label("Результат "))
     elapsed = program.showing_label("Время работы")
     print(f"a whole test by keyboard: {score!r} {elapsed!r}")
-    if score != RESULT:
-        raise Broken(f"the result reads {score!r}, not {RESULT!r}")
+    if score != expected:
+        raise Broken(f"the result reads {score!r}, not {expected!r}")
     # The result line takes the focus, where a key pressed by habit changes nothing.
     wait_for("the focus on the result line", lambda: program.focused_label("Результат "))
     key("space")
     time.sleep(0.5)
     if program.showing_label("Результат ") != score:
         raise Broken("a Space after the result did not leave it on the screen")
+    if at_the_result:
+        at_the_result()
     # "Очистить" is chosen on purpose, Tab by Tab.
     tab_to(program, "Очистить", 6)
     key("space")
@@ -236,46 +261,184 @@ def desktop():
         program.kill()
 
 
+class Session:
+    """A login session's command run by Debian's X session script, as a display manager runs it; its
+    log goes to the home directory."""
+
+    def __init__(self, command, home, extra=None):
+        installed_command(command.split()[0], SESSION_COMMAND)
+        self.home = home
+        environment = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
+        environment.update(HOME=home, LANG="C.UTF-8", LC_ALL="", **(extra or {}))
+        self.program = Program(["/etc/X11/Xsession", command], environment)
+
+    def errors(self):
+        errors = os.path.join(self.home, ".xsession-errors")
+        if os.path.exists(errors):
+            with open(errors) as log:
+                print("--- .xsession-errors\n" + log.read(), file=sys.stderr)
+
+
+def kiosk_window(program):
+    """The window of the program found in the accessibility tree: it covers the screen and has the keyboard."""
+    window = wait_for("the window in view", lambda: visible_window(program.app.get_process_id()), 30)
+    screen = run("xdotool", "getdisplaygeometry").split()
+
+    def geometry():
+        place = dict(line.split("=", 1) for line in run("xdotool", "getwindowgeometry", "--shell", window).split())
+        return [place["X"], place["Y"], place["WIDTH"], place["HEIGHT"]]
+
+    try:
+        wait_for("the window covering the screen", lambda: geometry() == ["0", "0", *screen])
+    except Broken:
+        raise Broken(f"the window lies at {geometry()} on a screen of {screen}")
+    # While the focus is PointerRoot (nothing has it yet) xdotool exits 1: that is "not yet".
+    wait_for("the keyboard focus on the window", lambda: probe("xdotool", "getwindowfocus") == window)
+    wait_for("Вариант 1 focused", lambda: program.focused_button("Вариант 1"))
+    return window, geometry(), screen
+
+
 def kiosk():
     command = exec_line(SESSION_ENTRY)
-    installed_command(command)
     with tempfile.TemporaryDirectory(prefix="komptest-home.") as home:
-        # Debian's X session script, which display managers run with the session's command; its log goes to
-        # the home directory.
-        environment = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
-        environment.update(HOME=home, LANG="C.UTF-8", LC_ALL="")
-        program = Program(["/etc/X11/Xsession", command], environment)
+        session = Session(command, home)
+        program = session.program
         try:
-            window = wait_for("the window in view", lambda: visible_window(program.app.get_process_id()), 30)
-            screen = run("xdotool", "getdisplaygeometry").split()
+            window, geometry, screen = kiosk_window(program)
+            print(f"kiosk session {command!r}: window {geometry} on a screen of {screen}, keyboard focus on it")
+            set_up_screen_saver()
+            screen_saver_comes("at the choice of variant")
 
-            def geometry():
-                place = dict(line.split("=", 1) for line in run("xdotool", "getwindowgeometry", "--shell", window).split())
-                return [place["X"], place["Y"], place["WIDTH"], place["HEIGHT"]]
+            def during_the_test():
+                screen_stays_on("during a test")
+                print(f"during a test: {SAVER_SECONDS * 3} s idle with the screen saver at {SAVER_SECONDS} s, "
+                      "the window stayed in view")
 
-            try:
-                wait_for("the window covering the screen", lambda: geometry() == ["0", "0", *screen])
-            except Broken:
-                raise Broken(f"the window lies at {geometry()} on a screen of {screen}")
-            wait_for("the keyboard focus on the window", lambda: run("xdotool", "getwindowfocus") == window)
-            wait_for("Вариант 1 focused", lambda: program.focused_button("Вариант 1"))
+            def at_the_result():
+                screen_saver_comes("after the result")
+                print(f"after the result: the screen saver covered the screen again after {SAVER_SECONDS} s idle")
+
+            take_test_by_keyboard(program, KEYS, ALL_RIGHT_RESULT, at_the_result, during_the_test)
+            if saver_timeout() != SAVER_SECONDS:
+                raise Broken(f"xset q: the screen saver's timeout changed to {saver_timeout()}")
+            # A program that is killed (a crash, the OOM killer) comes back with a fresh test.
+            first = program.app.get_process_id()
+            os.kill(first, signal.SIGKILL)
+            program.app = wait_for("the program started again", lambda: (app := program._find_app()) and
+                                   app.get_process_id() != first and app, 30)
+            window, geometry, screen = kiosk_window(program)
             key("space")
-            wait_for("the test after Space", lambda: program.has(program.options()[0], pyatspi.STATE_SHOWING))
-            print(f"kiosk session {command!r}: window {geometry()} on a screen of {screen}, keyboard focus on it, "
-                  "Space on Вариант 1 started a test")
+            wait_for("a fresh test after Space", lambda: program.has(program.options()[0], pyatspi.STATE_SHOWING))
+            print(f"killed by SIGKILL: the session started the program again (process {first} -> "
+                  f"{program.app.get_process_id()}), window {geometry}, Space on Вариант 1 started a fresh test")
         except Broken:
-            errors = os.path.join(home, ".xsession-errors")
-            if os.path.exists(errors):
-                with open(errors) as log:
-                    print("--- .xsession-errors\n" + log.read(), file=sys.stderr)
+            session.errors()
             raise
         finally:
             program.kill()
 
 
+def speech_dispatcher(work):
+    """speech-dispatcher writing what it is given to say to a file instead of a sound device; returns the
+    process, the file and the environment that leads Orca to it."""
+    conf = os.path.join(work, "speechd")
+    os.makedirs(os.path.join(conf, "modules"))
+    os.makedirs(os.path.join(work, "speechd-log"))
+    spoken = os.path.join(work, "spoken.txt")
+    with open(os.path.join(work, ".libao"), "w") as libao:
+        libao.write("default_driver=null\n")
+    with open(os.path.join(conf, "speechd.conf"), "w") as config:
+        config.write('AddModule "text" "sd_generic" "text.conf"\nDefaultModule text\n'
+                     'DefaultLanguage "ru"\nAudioOutputMethod "libao"\n')
+    with open(os.path.join(conf, "modules", "text.conf"), "w") as module:
+        module.write(f"GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> {spoken}\"\n"
+                     'GenericLanguage "ru" "ru" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
+                     'AddVoice "ru" "MALE1" "ru"\nAddVoice "en" "MALE1" "en"\n')
+    socket = os.path.join(work, "speechd.sock")
+    environment = dict(HOME=work, GSETTINGS_BACKEND="memory", XDG_CONFIG_HOME=os.path.join(work, ".config"),
+                       XDG_DATA_HOME=os.path.join(work, ".local", "share"), XDG_CACHE_HOME=os.path.join(work, ".cache"),
+                       SPEECHD_ADDRESS="unix_socket:" + socket)
+    process = subprocess.Popen(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket, "-c", "unix_socket",
+                                "-L", os.path.join(work, "speechd-log")], env=dict(os.environ, **environment),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("speech-dispatcher's socket", lambda: os.path.exists(socket), 20)
+    return process, spoken, environment
+
+
+def orcas(session):
+    """The Orca processes the session's command started."""
+    found = subprocess.run(["pgrep", "-P", str(session), "-x", "orca"], capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def running_orcas():
+    """Every Orca of this user that runs (a zombie waiting to be reaped does not)."""
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+    alive = []
+    for pid in found.stdout.split():
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                if stat.read().rsplit(")", 1)[1].split()[0] != "Z":
+                    alive.append(pid)
+        except OSError:
+            pass
+    return alive
+
+
+@contextlib.contextmanager
+def orca_to_ourselves():
+    """Orca allows one of it per user: the screen-reader tests of this tree and of others on the machine take
+    turns through one lock (the one the source tree's Orca test takes, whatever TMPDIR the test runner set),
+    and an Orca already running is waited out."""
+    with open(f"/tmp/komptest-orca-{os.getuid()}.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            wait_for("no other Orca of this user", lambda: not running_orcas(), 300)
+        except Broken:
+            raise Broken(f"another Orca of this user runs (process {' '.join(running_orcas())}); Orca allows one")
+        yield
+
+
+def kiosk_screen_reader():
+    command = exec_line(READER_SESSION_ENTRY)
+    if command != SESSION_COMMAND + " --screen-reader":
+        raise Broken(f"the screen reader's session runs {command!r}")
+    with orca_to_ourselves(), tempfile.TemporaryDirectory(prefix="komptest-home.") as home:
+        speechd, spoken, environment = speech_dispatcher(home)
+        environment.pop("HOME")
+        session = Session(command, home, environment)
+        program = session.program
+
+        def heard():
+            try:
+                with open(spoken, encoding="utf-8", errors="replace") as said:
+                    return said.read()
+            except FileNotFoundError:
+                return ""
+
+        try:
+            kiosk_window(program)
+            words = TOPIC.split(" : ", 1)[1]
+            wait_for("Orca speaking the topic", lambda: words in heard(), 60)
+            readers = orcas(program.process.pid)
+            if not readers:
+                raise Broken("no Orca runs in the session")
+            print(f"screen reader session {command!r}: Orca, started by the session, spoke {words!r}")
+        except Broken:
+            session.errors()
+            print("--- spoken\n" + heard(), file=sys.stderr)
+            raise
+        finally:
+            program.kill()
+            speechd.terminate()
+            speechd.wait(10)
+        # The session ends with its reader.
+        wait_for("Orca ending with the session", lambda: not any(os.path.exists(f"/proc/{pid}") for pid in readers), 15)
+
+
 def main():
     case = sys.argv[1]
-    return run_case(case, {"desktop": desktop, "kiosk": kiosk}[case])
+    return run_case(case, {"desktop": desktop, "kiosk": kiosk, "kiosk-screen-reader": kiosk_screen_reader}[case])
 
 
 if __name__ == "__main__":
