@@ -35,6 +35,9 @@ from atspi_candidate import Broken, descendants, parent_of, wait_for  # noqa: E4
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
 # A line of the braille display: BRAILLE LINE:  'text'.
 BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'")
+# Orca says a role by the name AT-SPI gives it: a push button is a "push button" to AT-SPI 2.46 (Debian 12)
+# and a "button" to 2.56 (Debian 13).
+BUTTON = pyatspi.Atspi.role_get_name(pyatspi.ROLE_PUSH_BUTTON)
 INTERNAL = ["Panel1", "Panel2", "Panel3", "Lab1", "Lab2", "Lab3", "RichEdit1", "GroupBox1", "RadioButton",
             "Button1", "Button4", "Button5", "BForm1"]
 
@@ -257,19 +260,19 @@ def run(binary, work):
     try:
         candidate = Candidate(orca, [binary])
         topic = "Тема : Основные устройства и программное обеспечение компьютера"
-        candidate.steps.append((0.0, ["Компьютерное тестирование frame", topic, "Вариант 1 push button"],
+        candidate.steps.append((0.0, ["Компьютерное тестирование frame", topic, "Вариант 1 " + BUTTON],
                                 "window up"))
-        wait_for("the window read", lambda: "push button" in orca.heard(), 30)
+        wait_for("the window read", lambda: BUTTON in orca.heard(), 30)
         candidate.display(["space"], 1, False, "Space on Вариант 1")
         candidate.step(["space"], [Whole("selected")], "Space on the first option", "selected")
         candidate.display(["Next"], 2, False, "Page Down")
         candidate.display(["Prior"], 1, True, "Page Up, the answer stored")
-        candidate.step(["Tab"], ["Номера вопросов panel", "1 push button", "Вопрос показан"], "Tab to the strip",
+        candidate.step(["Tab"], ["Номера вопросов panel", "1 " + BUTTON, "Вопрос показан"], "Tab to the strip",
                        "Вопрос показан")
-        candidate.step(["Right"], ["2 push button", "Вопрос показан"], "Right along the strip", "Вопрос показан")
-        candidate.step(["Right"], ["3 push button", "Вопрос не показан"], "Right again", "Вопрос не показан")
+        candidate.step(["Right"], ["2 " + BUTTON, "Вопрос показан"], "Right along the strip", "Вопрос показан")
+        candidate.step(["Right"], ["3 " + BUTTON, "Вопрос не показан"], "Right again", "Вопрос не показан")
         candidate.display(["space"], 3, False, "Space on cell 3")
-        candidate.step(["Tab"], ["Номера вопросов panel", "3 push button", "Вопрос показан"], "Tab to the strip again",
+        candidate.step(["Tab"], ["Номера вопросов panel", "3 " + BUTTON, "Вопрос показан"], "Tab to the strip again",
                        "Вопрос показан")
         # The question box is read by its line at the caret, the first, then as a whole by its description.
         question = candidate.question_text()
@@ -313,7 +316,7 @@ def run(binary, work):
 
         # From the options: the strip, the question box, then Результат. The result puts the focus on the
         # result line, which a second Space leaves as it is.
-        candidate.step(["Tab", "Tab", "Tab"], ["Результат push button"], "Tab to Результат", "Результат push")
+        candidate.step(["Tab", "Tab", "Tab"], ["Результат " + BUTTON], "Tab to Результат", "Результат " + BUTTON.split()[0])
         candidate.step(["space"], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  "], "Space on Результат",
                        "Время работы")
         subprocess.run(["xdotool", "key", "space", "Return", "KP_Enter", "Down"], check=True, timeout=10)
@@ -323,8 +326,8 @@ def run(binary, work):
         # A display after the result: which question, the question, the stored answer.
         candidate.step(["Prior"], ["Вопрос 23 из 24", lambda: candidate.question_text() + " Ответ не выбран"],
                        "Page Up after the result", "Ответ не выбран")
-        candidate.step(["Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
-        candidate.step(["space"], ["Вариант 1 push button"], "Space on Очистить", "Вариант 1 push button")
+        candidate.step(["Tab", "Tab"], ["Очистить " + BUTTON], "Tab to Очистить", "Очистить " + BUTTON.split()[0])
+        candidate.step(["space"], ["Вариант 1 " + BUTTON], "Space on Очистить", "Вариант 1 " + BUTTON)
         candidate.quit()
         first = candidate
 
@@ -332,14 +335,14 @@ def run(binary, work):
         # fifty times as fast, so its 30 minutes pass in 36 s, time to show every question and Tab there.
         start = orca.mark()
         candidate = Candidate(orca, ["faketime", "-f", "+0 x50", binary])
-        wait_for("the window read again", lambda: "push button" in orca.heard(start), 30)
+        wait_for("the window read again", lambda: BUTTON in orca.heard(start), 30)
         candidate.display(["space"], 1, False, "Space on Вариант 1, the time limit running")
         last = candidate.question_text()
         subprocess.run(["xdotool", "key", "--delay", "50", *["Next"] * 23], check=True, timeout=30)
         wait_for("question 24", lambda: any(
             b.name == "Результат" and b.getState().contains(pyatspi.STATE_SENSITIVE)
             for b in candidate.all(pyatspi.ROLE_PUSH_BUTTON)) and candidate.question_text() != last, 20)
-        candidate.step(["Tab", "Tab", "Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
+        candidate.step(["Tab", "Tab", "Tab", "Tab"], ["Очистить " + BUTTON], "Tab to Очистить", "Очистить " + BUTTON.split()[0])
         # Fifty times fast, the event loop's latency on a loaded machine reads as seconds: any second of the
         # 30th minute is the limit, never the 29th.
         candidate.step([], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:"],
