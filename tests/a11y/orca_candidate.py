@@ -46,9 +46,18 @@ class Whole(str):
     """A text that must be a whole utterance, not a part of one ("selected" is part of "not selected")."""
 
 
+class Ending(str):
+    """A text that ends an utterance, after nothing or after whole words other than "not": Orca 43 says an
+    option's state and role apart from its name, Orca 48 after it in one utterance."""
+
+
 def said_as(text, utterance):
     if isinstance(text, Whole):
         return utterance.rstrip(". ") == text
+    if isinstance(text, Ending):
+        said = utterance.rstrip(". ")
+        before = said[:-len(text)].split()
+        return said.endswith(text) and (not before or (said[:-len(text)].endswith(" ") and before[-1] != "not"))
     return text in utterance
 
 
@@ -78,6 +87,9 @@ class Orca:
             spoken = os.path.join(work, "spoken.txt")
             module.write(f"GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> {spoken}\"\n"
                          'GenericLanguage "ru" "ru" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
+                         # Orca 48 asks for the language of its locale (C): UTF-8 there too, or the module
+                         # writes a question mark for every Cyrillic letter.
+                         'GenericLanguage "c" "c" "utf-8"\n'
                          'AddVoice "ru" "MALE1" "ru"\nAddVoice "en" "MALE1" "en"\n')
         socket = os.path.join(work, "speechd.sock")
         self.env = dict(os.environ, HOME=home, GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LC_ALL="",
@@ -125,6 +137,12 @@ class Orca:
         """The lines Orca put on the braille display, from its debug log (no display is attached)."""
         with open(self.log, encoding="utf-8", errors="replace") as log:
             return [match.group(1) for line in log if (match := BRAILLE.search(line))]
+
+    def window_its_own_prior(self, name):
+        """Whether Orca spoke the window, when it came up, as a change of focus from the window itself."""
+        frame = f"[frame: '{name}']"
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            return any(f"_generate_frame for {frame}" in line and f"'priorObj': \"{frame}\"" in line for line in log)
 
     def key_presses(self):
         """The keys whose presses reached Orca (a key the program took first reaches it as a release only)."""
@@ -211,10 +229,10 @@ class Candidate:
         """A display of question n: Orca says which question it is and the whole question, then the
         focused option, whether it is checked and its place among the four (Orca's own words are English
         here, the test's locale being C)."""
-        state = Whole("selected radio button" if checked else "not selected radio button")
+        state = Ending("selected radio button" if checked else "not selected radio button")
         self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", lambda: self.focused_option(), state,
                          lambda: Whole(f"{self.focused_position()} of 4")],
-                  what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*{state}\n(.*\n)*\\d of 4"), pause)
+                  what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*(.*\\S )?(?<!not ){state}\\.?\n(.*\n)*\\d of 4"), pause)
 
     def result_shown(self):
         return any(label.name.startswith("Результат ") and label.getState().contains(pyatspi.STATE_SHOWING)
@@ -224,16 +242,22 @@ class Candidate:
         """What Orca spoke after each step's keys, before the next step's, from its log."""
         said = self.orca.spoken()
         ends = [stamp for stamp, _, _ in self.steps[1:]] + [float("inf")]
+        missed = []
         for (begin, expected, what), end in zip(self.steps, ends):
             texts = [text for stamp, text in said if begin <= stamp < end]
             print(f"{what}: {texts!r}")
-            at = 0
+            at, last = 0, None  # where the next text may be, and where the last one was
             for text in expected:
-                while at < len(texts) and not said_as(text, texts[at]):
-                    at += 1
-                if at == len(texts):
-                    raise Broken(f"{what}: Orca did not speak {text!r} (in order {expected!r}): {texts!r}")
-                at += 1
+                # A state may share the utterance of the text before it (an option's name, to Orca 48).
+                start = last if isinstance(text, Ending) and last is not None else at
+                found = next((i for i in range(start, len(texts)) if said_as(text, texts[i])), None)
+                if found is None:
+                    missed.append(f"{what}: Orca did not speak {text!r} (in order {expected!r}): {texts!r}")
+                    break
+                at, last = found + 1, found
+        # Every step is checked, so that one run shows every difference.
+        if missed:
+            raise Broken("\n".join(missed))
         return [text for _, text in said]
 
     def quit(self):
@@ -260,8 +284,8 @@ def run(binary, work):
     try:
         candidate = Candidate(orca, [binary])
         topic = "Тема : Основные устройства и программное обеспечение компьютера"
-        candidate.steps.append((0.0, ["Компьютерное тестирование frame", topic, "Вариант 1 " + BUTTON],
-                                "window up"))
+        window_up = [0.0, ["Компьютерное тестирование frame", topic, "Вариант 1 " + BUTTON], "window up"]
+        candidate.steps.append(window_up)
         wait_for("the window read", lambda: BUTTON in orca.heard(), 30)
         candidate.display(["space"], 1, False, "Space on Вариант 1")
         candidate.step(["space"], [Whole("selected")], "Space on the first option", "selected")
@@ -274,9 +298,10 @@ def run(binary, work):
         candidate.display(["space"], 3, False, "Space on cell 3")
         candidate.step(["Tab"], ["Номера вопросов panel", "3 " + BUTTON, "Вопрос показан"], "Tab to the strip again",
                        "Вопрос показан")
-        # The question box is read by its line at the caret, the first, then as a whole by its description.
+        # The question box is read as text (Orca 43 says the role, then the line at the caret; Orca 48 the line,
+        # then the role), then as a whole by its description.
         question = candidate.question_text()
-        candidate.step(["Tab"], ["text", question.split()[0], question], "Tab to the question box", question)
+        candidate.step(["Tab"], [Ending("text"), Whole(question)], "Tab to the question box", question)
 
         # Orca's flat review (desktop layout, NumLock off): the keypad's 9 and 3 are Page Up and Page Down,
         # and they are Orca's, not the program's: the question stays. (When Orca answers a key late, Qt hands
@@ -353,15 +378,22 @@ def run(binary, work):
             raise Broken("Space after the time limit cleared the result")
         candidate.quit()
         orca.stop()
+        # Orca 48 takes a window that comes up with nothing focused before it (a fresh session, the kiosk) for
+        # its own prior object, and so leaves its description, the topic, unspoken; its braille line shows it.
+        braille = orca.braille()
+        if orca.window_its_own_prior("Компьютерное тестирование"):
+            window_up[1].remove(topic)
+            if not any(topic in line for line in braille):
+                raise Broken(f"the topic was neither spoken nor on the braille line: {braille!r}")
         everything = first.check() + candidate.check()
         if not any(re.search(r"Время работы  \d\d:\d\d:\d\d ", text) for text in everything):
             raise Broken("no elapsed time spoken")
-        # Orca names the keypad's 3 and 9 alike ("KP_Page_Up"): four presses were sent.
+        # Four presses were sent. Orca names the keypad's 3 and 9 by any of their X key names: Orca 43 both
+        # "KP_Page_Up", Orca 48 "KP_Next" and "KP_Page_Up".
         presses = orca.key_presses()
-        if sum(key.startswith("KP_Page") for key in presses) < 4:
+        if sum(key in ("KP_Page_Up", "KP_Page_Down", "KP_Prior", "KP_Next") for key in presses) < 4:
             raise Broken(f"the presses of the keypad's Page keys did not all reach Orca first: {presses!r}")
         # The braille line shows the result, both times, and the focused option with its state.
-        braille = orca.braille()
         results = [line for line in braille if "Результат 0 баллов." in line and "Время работы" in line]
         if not any("00:30:" in line for line in results) or len(results) < 2:
             raise Broken(f"the braille line did not show both results: {braille!r}")
