@@ -154,9 +154,9 @@ private:
 
 // The question box's text, to an assistive technology as to the keyboard, through offsets checked here:
 // a client may send any offsets, lengths and points. Workaround for Qt 6.4.2 (Debian 12): its own object
-// for a QTextEdit crashes on an end before the start (CutText(1, -2)) and takes seconds on a huge
-// InsertText. Nothing asked here takes longer than the text is long; a text to insert longer than a
-// question is refused.
+// for a QTextEdit crashes on an end before the start (CutText(1, -2)); and it takes seconds on a huge
+// InsertText there as in Qt 6.8.2 (Debian 13): 100,000 characters, 5.6 s and 5.8 s. Nothing asked here
+// takes longer than the text is long; a text to insert longer than a question is refused.
 class TRichEditAccessible : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
