@@ -8,11 +8,6 @@
 #include "vcl/Reach.h"
 #include "vcl/StdCtrls.h"
 
-#include <QtGui/private/qaccessiblecache_p.h>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
-
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -58,8 +53,10 @@ void Tell(QAccessibleEvent* event) {
         Listener()(event);
         return;
     }
-    if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
-        if (QPlatformAccessibility* bridge = platform->accessibility()) bridge->notifyAccessibilityUpdate(event);
+    // On to the platform's bridge, which Qt calls itself when no handler is installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(Tell);
 }
 
 // Controls the user cannot see (hidden, or covered whole by another) take no action.
@@ -160,9 +157,9 @@ private:
 
 // The question box's text, to an assistive technology as to the keyboard, through offsets checked here:
 // a client may send any offsets, lengths and points. Workaround for Qt 6.4.2 (Debian 12): its own object
-// for a QTextEdit crashes on an end before the start (CutText(1, -2)) and takes seconds on a huge
-// InsertText. Nothing asked here takes longer than the text is long; a text to insert longer than a
-// question is refused.
+// for a QTextEdit crashes on an end before the start (CutText(1, -2)); and it takes seconds on a huge
+// InsertText there as in Qt 6.8.2 (Debian 13): 100,000 characters, 5.6 s and 5.8 s. Nothing asked here
+// takes longer than the text is long; a text to insert longer than a question is refused.
 class TRichEditAccessible : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
@@ -390,6 +387,28 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     return nullptr;
 }
 
+// How many connections a widget's destroyed signal has (QObject tells its own class alone).
+struct Receivers : QObject {
+    static int OfDestroyed(const QObject* object) {
+        constexpr auto receivers = &Receivers::receivers;
+        return (object->*receivers)(SIGNAL(destroyed(QObject*)));
+    }
+};
+int DestroyedReceivers(const QObject* object) { return Receivers::OfDestroyed(object); }
+
+// The accessible object of a plain object, which shows nothing.
+class TProbeAccessible : public QAccessibleObject {
+public:
+    explicit TProbeAccessible(QObject* object) : QAccessibleObject(object) {}
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    QAccessible::State state() const override { return {}; }
+};
+
 }  // namespace
 
 void RegisterAccessibleControls() {
@@ -410,17 +429,30 @@ void RenewForScreenReaders(QWidget* control) {
     Unseen().clear();
     QMetaObject::invokeMethod(
         qApp, [] { Unseen().clear(); }, Qt::QueuedConnection);
+    const bool undo = CacheLeavesConnections();
     for (QWidget* widget : widgets) {
         Unseen().insert(widget);
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
         if (!iface) continue;
+        // Registered, so the cache's connection is there; with nothing else connected, it is the only one.
+        const bool cacheAlone = DestroyedReceivers(widget) == 1;
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-        // Qt 6.4.2's cache of accessible objects connects a widget's destroyed signal to itself each time it
-        // registers an object for the widget, and deleting the object leaves that connection: one more per
-        // display, megabytes over a day of tests. The cache's connection goes (no one else's); the new
-        // object's registration makes it again.
-        QObject::disconnect(widget, &QObject::destroyed, QAccessibleCache::instance(), nullptr);
+        // The new object's registration makes the connection again. Where anyone else listens to the
+        // widget's end, the connection stays (one more per display, but nobody else's is cut).
+        if (undo && cacheAlone) QObject::disconnect(widget, &QObject::destroyed, nullptr, nullptr);
     }
+}
+
+bool CacheLeavesConnections() {
+    // An object of no window, whose end tells assistive technology nothing: registered, deleted and
+    // registered again.
+    static const bool leaves = [] {
+        QObject probe;
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(new TProbeAccessible(&probe)));
+        QAccessible::registerAccessibleInterface(new TProbeAccessible(&probe));
+        return DestroyedReceivers(&probe) > 1;
+    }();
+    return leaves;
 }
 
 void ReportCoverageForScreenReaders(QWidget* area) {

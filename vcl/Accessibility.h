@@ -25,6 +25,11 @@ void RegisterAccessibleControls();
 // control and its children new accessible objects, the old ones gone; FocusForScreenReaders then reports
 // the focus, where it lies inside the control, as a focus on the new object.
 void RenewForScreenReaders(QWidget* control);
+// Qt's cache of accessible objects connects a widget's destroyed signal to itself each time it registers an
+// object for the widget, and deleting the object leaves the connection behind: one more per renewal,
+// megabytes over a day of tests (Qt 6.4.2, Debian 12, and Qt 6.8.2, Debian 13, alike). Measured once, on a
+// widget of its own: where it is so, the renewal undoes the connection of each object it deletes.
+bool CacheLeavesConnections();
 void FocusForScreenReaders(QWidget* control);
 
 // Hands everything Qt would tell assistive technology to listener instead of the platform, after the

@@ -47,15 +47,22 @@ void TRichEdit::showEvent(QShowEvent* event) {
     TControlOf::showEvent(event);
 }
 
-// Workaround for Qt 6.4.2 (Debian 12): QTextEdit's own paste crashes (SIGSEGV in
+// Workaround for Qt 6.4 (6.4.2, Debian 12): QTextEdit's own paste crashes (SIGSEGV in
 // QWidgetTextControl::insertFromMimeData) on Ctrl+V, Shift+Insert or a middle click when the clipboard or
 // the primary selection is empty, as an X clipboard that nobody owns is: data without a single format. A
-// bare QTextEdit does the same. The box never hands a paste to Qt: it inserts the text itself, and only
-// when there is text, which also leaves the context menu's Paste disabled when there is none. The two
-// overrides are the whole of it; on a newer Qt, see whether the box's paste tests pass without them.
-bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }
+// bare QTextEdit does the same; Qt 6.8.2 does not. Where kOwnPaste holds, the box never hands a paste to
+// Qt: it inserts the text itself, and only when there is text, which also leaves the context menu's Paste
+// disabled when there is none. tst_comctrls shows whether the running Qt has the fault.
+bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const {
+    if constexpr (!kOwnPaste) return TControlOf::canInsertFromMimeData(source);
+    return source && source->hasText();
+}
 
 void TRichEdit::insertFromMimeData(const QMimeData* source) {
+    if constexpr (!kOwnPaste) {
+        TControlOf::insertFromMimeData(source);
+        return;
+    }
     if (!canInsertFromMimeData(source)) return;
     insertPlainText(source->text());
 }

@@ -37,8 +37,13 @@ public:
     explicit TRichEdit(QWidget* parent);
     TRichEditLines* const Lines = &lines_;
 
+    // Qt 6.4's QTextEdit (measured on 6.4.2, Debian 12) crashes on a paste of data without a single format
+    // (ComCtrls.cpp); Qt 6.8.2 (Debian 13) pastes nothing there, as it should. Where this is true the box
+    // pastes by itself; elsewhere Qt's own paste runs. The releases between were not tried and keep it.
+    static constexpr bool kOwnPaste = QT_VERSION < QT_VERSION_CHECK(6, 8, 0);
+
 protected:
-    // The paste, in place of Qt's own, which crashes in Qt 6.4.2 on an empty clipboard (ComCtrls.cpp).
+    // The paste, in place of Qt's own where that crashes on an empty clipboard (kOwnPaste).
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void changeEvent(QEvent* event) override;

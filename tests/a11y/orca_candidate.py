@@ -35,6 +35,10 @@ from atspi_candidate import Broken, descendants, parent_of, wait_for  # noqa: E4
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
 # A line of the braille display: BRAILLE LINE:  'text'.
 BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'")
+# Orca says a role by the name AT-SPI gives it: a push button is a "push button" to AT-SPI 2.46 (Debian 12)
+# and a "button" to 2.56 (Debian 13).
+BUTTON = pyatspi.Atspi.role_get_name(pyatspi.ROLE_PUSH_BUTTON)
+RADIO = pyatspi.Atspi.role_get_name(pyatspi.ROLE_RADIO_BUTTON)
 INTERNAL = ["Panel1", "Panel2", "Panel3", "Lab1", "Lab2", "Lab3", "RichEdit1", "GroupBox1", "RadioButton",
             "Button1", "Button4", "Button5", "BForm1"]
 
@@ -43,9 +47,18 @@ class Whole(str):
     """A text that must be a whole utterance, not a part of one ("selected" is part of "not selected")."""
 
 
+class Ending(str):
+    """A text that ends an utterance, after nothing or after whole words other than "not": Orca 43 says an
+    option's state and role apart from its name, Orca 48 after it in one utterance."""
+
+
 def said_as(text, utterance):
     if isinstance(text, Whole):
         return utterance.rstrip(". ") == text
+    if isinstance(text, Ending):
+        said = utterance.rstrip(". ")
+        before = said[:-len(text)].split()
+        return said.endswith(text) and (not before or (said[:-len(text)].endswith(" ") and before[-1] != "not"))
     return text in utterance
 
 
@@ -74,6 +87,9 @@ class Orca:
             spoken = os.path.join(work, "spoken.txt")
             module.write(f"GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> {spoken}\"\n"
                          'GenericLanguage "ru" "ru" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
+                         # Orca 48 asks for the language of its locale (C): UTF-8 there too, or the module
+                         # writes a question mark for every Cyrillic letter.
+                         'GenericLanguage "c" "c" "utf-8"\n'
                          'AddVoice "ru" "MALE1" "ru"\nAddVoice "en" "MALE1" "en"\n')
         socket = os.path.join(work, "speechd.sock")
         self.env = dict(os.environ, HOME=home, GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LC_ALL="",
@@ -132,6 +148,12 @@ class Orca:
                     h, m, sec = stamp.groups()
                     shown.append((int(h) * 3600 + int(m) * 60 + float(sec), match.group(1)))
         return shown
+
+    def window_its_own_prior(self, name):
+        """Whether Orca spoke the window, when it came up, as a change of focus from the window itself."""
+        frame = f"[frame: '{name}']"
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            return any(f"_generate_frame for {frame}" in line and f"'priorObj': \"{frame}\"" in line for line in log)
 
     def key_presses(self):
         """The keys whose presses reached Orca (a key the program took first reaches it as a release only)."""
@@ -221,11 +243,11 @@ class Candidate:
         focused option with its place among the four and whether it is checked (Orca's own words are
         English here, the test's locale being C). The braille line shows the question, the option with
         its place and its state (Orca's "&=y" checked, "& y" not)."""
-        state = Whole("selected radio button" if checked else "not selected radio button")
+        state = Ending("selected " + RADIO if checked else "not selected " + RADIO)
         self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", self.placed_option, state],
-                  what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*{state}"), pause,
+                  what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*(.*\\S )?(?<!not ){state}"), pause,
                   braille=[lambda: f"Вопрос {n} из 24. ",
-                           lambda: ("&=y " if checked else "& y ") + self.placed_option() + " radio button"])
+                           lambda: ("&=y " if checked else "& y ") + self.placed_option() + " " + RADIO])
 
     def placed_option(self):
         """The focused option's name, which must end with its place among the four."""
@@ -241,6 +263,7 @@ class Candidate:
         said = self.orca.spoken()
         shown = self.orca.braille_lines()
         ends = [stamp for stamp, *_ in self.steps[1:]] + [float("inf")]
+        missed = []
         for (begin, expected, what, braille, once), end in zip(self.steps, ends):
             texts = [text for stamp, text in said if begin <= stamp < end]
             lines = [text for stamp, text in shown if begin <= stamp < end]
@@ -248,20 +271,25 @@ class Candidate:
             print(f"{what}, braille: {lines!r}")
             for text in braille:
                 if not any(text in line for line in lines):
-                    raise Broken(f"{what}: the braille line did not show {text!r}: {lines!r}")
+                    missed.append(f"{what}: the braille line did not show {text!r}: {lines!r}")
             # What the program put in the names for braille is said once after one key: an option's place,
             # a cell's place and state, the stored answer.
             spoken = " | ".join(texts)
             for told in re.findall(r"\d из 4|\d из 24\. Вопрос (?:не )?показан|Ответ не выбран|Выбран ответ", spoken):
                 if once and spoken.count(told) > 1:
-                    raise Broken(f"{what}: Orca said {told!r} twice: {texts!r}")
-            at = 0
+                    missed.append(f"{what}: Orca said {told!r} twice: {texts!r}")
+            at, last = 0, None  # where the next text may be, and where the last one was
             for text in expected:
-                while at < len(texts) and not said_as(text, texts[at]):
-                    at += 1
-                if at == len(texts):
-                    raise Broken(f"{what}: Orca did not speak {text!r} (in order {expected!r}): {texts!r}")
-                at += 1
+                # A state may share the utterance of the text before it (an option's name, to Orca 48).
+                start = last if isinstance(text, Ending) and last is not None else at
+                found = next((i for i in range(start, len(texts)) if said_as(text, texts[i])), None)
+                if found is None:
+                    missed.append(f"{what}: Orca did not speak {text!r} (in order {expected!r}): {texts!r}")
+                    break
+                at, last = found + 1, found
+        # Every step is checked, so that one run shows every difference.
+        if missed:
+            raise Broken("\n".join(missed))
         return [text for _, text in said]
 
     def quit(self):
@@ -288,9 +316,10 @@ def run(binary, work):
     try:
         candidate = Candidate(orca, [binary])
         topic = "Тема : Основные устройства и программное обеспечение компьютера"
-        candidate.steps.append((0.0, ["Компьютерное тестирование frame", topic, "Вариант 1 push button"],
-                                "window up", ["Вариант 1 push button"], True))
-        wait_for("the window read", lambda: "push button" in orca.heard(), 30)
+        window_up = [0.0, ["Компьютерное тестирование frame", topic, "Вариант 1 " + BUTTON], "window up",
+                     ["Вариант 1 " + BUTTON], True]
+        candidate.steps.append(window_up)
+        wait_for("the window read", lambda: BUTTON in orca.heard(), 30)
         candidate.display(["space"], 1, False, "Space on Вариант 1")
         candidate.step(["space"], [Whole("selected")], "Space on the first option", "selected")
         candidate.display(["Next"], 2, False, "Page Down")
@@ -300,20 +329,20 @@ def run(binary, work):
                        braille=[lambda: "&=y " + candidate.placed_option()])
         # A cell reads its number, its place among the questions and whether it was shown, on the braille
         # line as in speech.
-        candidate.step(["Tab"], ["Номера вопросов panel", "1 из 24. Вопрос показан push button"], "Tab to the strip",
-                       "Вопрос показан", braille=["Номера вопросов panel 1 из 24. Вопрос показан push button"])
-        candidate.step(["Right"], ["2 из 24. Вопрос показан push button"], "Right along the strip", "Вопрос показан",
-                       braille=["2 из 24. Вопрос показан push button"])
-        candidate.step(["Right"], ["3 из 24. Вопрос не показан push button"], "Right again", "Вопрос не показан",
-                       braille=["3 из 24. Вопрос не показан push button"])
-        candidate.step(["KP_Enter"], ["3 из 24. Вопрос не показан push button"], "Where Am I on a cell",
-                       "Вопрос не показан", braille=["3 из 24. Вопрос не показан push button"])
+        candidate.step(["Tab"], ["Номера вопросов panel", "1 из 24. Вопрос показан " + BUTTON], "Tab to the strip",
+                       "Вопрос показан", braille=["Номера вопросов panel 1 из 24. Вопрос показан " + BUTTON])
+        candidate.step(["Right"], ["2 из 24. Вопрос показан " + BUTTON], "Right along the strip", "Вопрос показан",
+                       braille=["2 из 24. Вопрос показан " + BUTTON])
+        candidate.step(["Right"], ["3 из 24. Вопрос не показан " + BUTTON], "Right again", "Вопрос не показан",
+                       braille=["3 из 24. Вопрос не показан " + BUTTON])
+        candidate.step(["KP_Enter"], ["3 из 24. Вопрос не показан " + BUTTON], "Where Am I on a cell",
+                       "Вопрос не показан", braille=["3 из 24. Вопрос не показан " + BUTTON])
         candidate.display(["space"], 3, False, "Space on cell 3")
-        candidate.step(["Tab"], ["Номера вопросов panel", "3 из 24. Вопрос показан push button"],
-                       "Tab to the strip again", "Вопрос показан", braille=["3 из 24. Вопрос показан push button"])
+        candidate.step(["Tab"], ["Номера вопросов panel", "3 из 24. Вопрос показан " + BUTTON],
+                       "Tab to the strip again", "Вопрос показан", braille=["3 из 24. Вопрос показан " + BUTTON])
         # The question box is read by its line at the caret, the first, then as a whole by its description.
         question = candidate.question_text()
-        candidate.step(["Tab"], ["text", question.split()[0], question], "Tab to the question box", question)
+        candidate.step(["Tab"], [Ending("text"), Whole(question)], "Tab to the question box", question)
 
         # Orca's flat review (desktop layout, NumLock off): the keypad's 9 and 3 are Page Up and Page Down,
         # and they are Orca's, not the program's: the question stays. (When Orca answers a key late, Qt hands
@@ -353,7 +382,7 @@ def run(binary, work):
 
         # From the options: the strip, the question box, then Результат. The result puts the focus on the
         # result line, which a second Space leaves as it is.
-        candidate.step(["Tab", "Tab", "Tab"], ["Результат push button"], "Tab to Результат", "Результат push")
+        candidate.step(["Tab", "Tab", "Tab"], ["Результат " + BUTTON], "Tab to Результат", "Результат " + BUTTON.split()[0])
         candidate.step(["space"], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  "], "Space on Результат",
                        "Время работы")
         subprocess.run(["xdotool", "key", "space", "Return", "KP_Enter", "Down"], check=True, timeout=10)
@@ -365,16 +394,16 @@ def run(binary, work):
                        "Page Up after the result", "Ответ не выбран",
                        braille=[lambda: "Вопрос 23 из 24. Ответ не выбран. " + candidate.question_text().split()[0]])
         # The strip after the result, and a question answered before it: its stored answer.
-        candidate.step(["Tab", "Tab", "Tab"], ["Номера вопросов panel", "23 из 24. Вопрос показан push button"],
+        candidate.step(["Tab", "Tab", "Tab"], ["Номера вопросов panel", "23 из 24. Вопрос показан " + BUTTON],
                        "Tab past Очистить to the strip after the result", "Вопрос показан",
-                       braille=["23 из 24. Вопрос показан push button"])
-        candidate.step(["Home"], ["1 из 24. Вопрос показан push button"], "Home on the strip", "Вопрос показан",
-                       braille=["1 из 24. Вопрос показан push button"])
+                       braille=["23 из 24. Вопрос показан " + BUTTON])
+        candidate.step(["Home"], ["1 из 24. Вопрос показан " + BUTTON], "Home on the strip", "Вопрос показан",
+                       braille=["1 из 24. Вопрос показан " + BUTTON])
         answer = "Вопрос 1 из 24. Выбран ответ: Устройство для работы с текстами."
         candidate.step(["space"], [answer, lambda: candidate.question_text()], "Space on cell 1 after the result",
                        "Выбран ответ", braille=[lambda: answer + " " + candidate.question_text().split()[0]])
-        candidate.step(["Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
-        candidate.step(["space"], ["Вариант 1 push button"], "Space on Очистить", "Вариант 1 push button")
+        candidate.step(["Tab", "Tab"], ["Очистить " + BUTTON], "Tab to Очистить", "Очистить " + BUTTON.split()[0])
+        candidate.step(["space"], ["Вариант 1 " + BUTTON], "Space on Очистить", "Вариант 1 " + BUTTON)
         candidate.quit()
         first = candidate
 
@@ -382,14 +411,14 @@ def run(binary, work):
         # fifty times as fast, so its 30 minutes pass in 36 s, time to show every question and Tab there.
         start = orca.mark()
         candidate = Candidate(orca, ["faketime", "-f", "+0 x50", binary])
-        wait_for("the window read again", lambda: "push button" in orca.heard(start), 30)
+        wait_for("the window read again", lambda: BUTTON in orca.heard(start), 30)
         candidate.display(["space"], 1, False, "Space on Вариант 1, the time limit running")
         last = candidate.question_text()
         subprocess.run(["xdotool", "key", "--delay", "50", *["Next"] * 23], check=True, timeout=30)
         wait_for("question 24", lambda: any(
             b.name == "Результат" and b.getState().contains(pyatspi.STATE_SENSITIVE)
             for b in candidate.all(pyatspi.ROLE_PUSH_BUTTON)) and candidate.question_text() != last, 20)
-        candidate.step(["Tab", "Tab", "Tab", "Tab"], ["Очистить push button"], "Tab to Очистить", "Очистить push")
+        candidate.step(["Tab", "Tab", "Tab", "Tab"], ["Очистить " + BUTTON], "Tab to Очистить", "Очистить " + BUTTON.split()[0])
         # Fifty times fast, the event loop's latency on a loaded machine reads as seconds: any second of the
         # 30th minute is the limit, never the 29th.
         candidate.step([], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:"],
@@ -400,15 +429,22 @@ def run(binary, work):
             raise Broken("Space after the time limit cleared the result")
         candidate.quit()
         orca.stop()
+        # Orca 48 takes a window that comes up with nothing focused before it (a fresh session, the kiosk) for
+        # its own prior object, and so leaves its description, the topic, unspoken; its braille line shows it.
+        braille = orca.braille()
+        if orca.window_its_own_prior("Компьютерное тестирование"):
+            window_up[1].remove(topic)
+            if not any(topic in line for line in braille):
+                raise Broken(f"the topic was neither spoken nor on the braille line: {braille!r}")
         everything = first.check() + candidate.check()
         if not any(re.search(r"Время работы  \d\d:\d\d:\d\d ", text) for text in everything):
             raise Broken("no elapsed time spoken")
-        # Orca names the keypad's 3 and 9 alike ("KP_Page_Up"): four presses were sent.
+        # Four presses were sent. Orca names the keypad's 3 and 9 by any of their X key names: Orca 43 both
+        # "KP_Page_Up", Orca 48 "KP_Next" and "KP_Page_Up".
         presses = orca.key_presses()
-        if sum(key.startswith("KP_Page") for key in presses) < 4:
+        if sum(key in ("KP_Page_Up", "KP_Page_Down", "KP_Prior", "KP_Next") for key in presses) < 4:
             raise Broken(f"the presses of the keypad's Page keys did not all reach Orca first: {presses!r}")
         # The braille line shows the result, both times, and the focused option with its state.
-        braille = orca.braille()
         results = [line for line in braille if "Результат 0 баллов." in line and "Время работы" in line]
         if not any("00:30:" in line for line in results) or len(results) < 2:
             raise Broken(f"the braille line did not show both results: {braille!r}")

@@ -9,6 +9,7 @@
 #include "support/TestWindow.h"
 
 #include "testdata/Bank.h"
+#include "vcl/Accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -74,7 +75,9 @@ private slots:
     void screenReaderTextsBeyondTheCaptions();
     void everyDisplayIsAFocusOnNewObjects_data();
     void everyDisplayIsAFocusOnNewObjects();
+    void renewingLeavesNothingBehind_data();
     void renewingLeavesNothingBehind();
+    void qtsCacheLeavesAConnectionPerObject();
     void aScreenReaderCanCheckAnOption();
 };
 
@@ -300,18 +303,68 @@ void TestAccessibility::everyDisplayIsAFocusOnNewObjects() {
     QCOMPARE(bool(InTree(focused)->state().checked), stored);
 }
 
+// Every widget a display renews: the answer group and the question box, with everything inside them.
+QList<QWidget*> Renewed(TestWindow& w) {
+    QList<QWidget*> widgets{w->GroupBox1, w->RichEdit1};
+    widgets += w->GroupBox1->findChildren<QWidget*>();
+    widgets += w->RichEdit1->findChildren<QWidget*>();
+    return widgets;
+}
+
+void TestAccessibility::renewingLeavesNothingBehind_data() {
+    QTest::addColumn<bool>("listened");
+    QTest::addRow("nobody else listens") << false;
+    // Someone else's connection to a widget's end is never cut.
+    QTest::addRow("another listener on an option") << true;
+}
+
 void TestAccessibility::renewingLeavesNothingBehind() {
+    QFETCH(bool, listened);
     TestWindow w;
     w.Start(1);
     AnswerGroupIds(w);
-    const int connections = Receivers::OfDestroyed(w->RadioButton(1));
+    for (QWidget* widget : Renewed(w)) QAccessible::queryAccessibleInterface(widget);
+    int heard = 0;
+    if (listened) QObject::connect(w->RadioButton(2), &QObject::destroyed, [&heard] { ++heard; });
+    QHash<QWidget*, int> connections;
+    for (QWidget* widget : Renewed(w)) connections[widget] = Receivers::OfDestroyed(widget);
     // Each display makes new objects; what the old ones left on the widgets must go with them.
     for (int n = 1; n <= 3 * QuestionCount; ++n) {
         w.Show((n - 1) % QuestionCount + 1);
         AnswerGroupIds(w);
+        for (QWidget* widget : Renewed(w)) QAccessible::queryAccessibleInterface(widget);
     }
-    QCOMPARE(Receivers::OfDestroyed(w->RadioButton(1)), connections);
-    QCOMPARE(Receivers::OfDestroyed(w->GroupBox1), connections);
+    for (QWidget* widget : Renewed(w)) {
+        const QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                            : widget->objectName();
+        if (listened && widget == w->RadioButton(2)) {
+            QVERIFY2(Receivers::OfDestroyed(widget) >= connections[widget], qPrintable(name));
+            continue;
+        }
+        QVERIFY2(Receivers::OfDestroyed(widget) == connections[widget], qPrintable(name));
+    }
+    if (listened) {
+        delete w->RadioButton(2);
+        QCOMPARE(heard, 1);
+    }
+}
+
+// Qt's own cache, on a widget of no window of ours: an accessible object deleted and made again leaves
+// the cache's connection to the widget's end behind where the fault is, and the renewal undoes it there
+// alone.
+void TestAccessibility::qtsCacheLeavesAConnectionPerObject() {
+    QWidget widget;
+    QAccessible::queryAccessibleInterface(&widget);
+    const int first = Receivers::OfDestroyed(&widget);
+    constexpr int kRenewals = 3;
+    for (int n = 0; n < kRenewals; ++n) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&widget)));
+        QAccessible::queryAccessibleInterface(&widget);
+    }
+    const int left = Receivers::OfDestroyed(&widget) - first;
+    QCOMPARE(vcl::CacheLeavesConnections(), left > 0);
+    if (left == 0) QSKIP("This Qt's cache leaves no connection behind: the renewal disconnects nothing");
+    QCOMPARE(left, kRenewals);
 }
 
 void TestAccessibility::aScreenReaderCanCheckAnOption() {

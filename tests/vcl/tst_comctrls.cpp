@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ private slots:
     void richEditPaste_data();
     void richEditPaste();
     void richEditContextMenuReadsRussian();
+    void qtsOwnPasteOfNothing();
 };
 
 void TestComCtrls::richEditLinesKeepTextExactly() {
@@ -91,6 +93,18 @@ void TestComCtrls::richEditContextMenuReadsRussian() {
         if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0).remove(u'&');
     QCOMPARE(texts, (QStringList{"Отменить действие", "Повторить действие", "Вырезать", "Копировать", "Вставить",
                                  "Удалить", "Выделить всё"}));
+}
+
+// Qt's own QTextEdit, in a process of its own: where a paste of nothing crashes it, the box pastes by
+// itself, and only there.
+void TestComCtrls::qtsOwnPasteOfNothing() {
+    QProcess probe;
+    probe.start(QStringLiteral(KOMPTEST_PASTE_PROBE), QStringList());
+    QVERIFY(probe.waitForFinished(60000));
+    const bool survived = probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0 &&
+                          probe.readAllStandardOutput().startsWith("pasted: вопрос");
+    QCOMPARE(TRichEdit::kOwnPaste, !survived);
+    if (survived) QSKIP("This Qt's own paste of nothing pastes nothing: the box leaves the paste to it");
 }
 
 KOMPTEST_MAIN(TestComCtrls)
