@@ -538,21 +538,23 @@ void TestX11::heldPageKeyUnderLoadPagesOnce() {
              << QStringLiteral("sleep") << QStringLiteral("0.001") << QStringLiteral("keydown") << key
              << QStringLiteral("sleep") << QStringLiteral("0.05");
     hold << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("keyup") << key;
-    // A pair xdotool was held up in (more than 10 ms between its release and its press, by the server's
-    // clock) is no repeat any more: the hold is made again, up to three times.
+    // A pair xdotool was held up in (more than 20 ms between its release and its press, by the server's
+    // clock: the server stamps a repeat's two the same millisecond or the next, a person lifting the key and
+    // pressing it again takes several times as long) is no repeat any more: the hold is made again, up to
+    // five times.
     for (int attempt = 1;; ++attempt) {
         ServerKeyGaps gaps;
         {
             BusyCores busy;
             QVERIFY(send(hold, 3 * kWait));
         }
-        const int unlike = gaps.Longer(10);
+        const int unlike = gaps.Longer(20);
         qInfo(
             "held %s: %d press(es) not marked as repeats and %d marked reached the window; %d pair(s) "
-            "more than 10 ms apart",
+            "more than 20 ms apart",
             qPrintable(key), log.Count(pageKey, false), log.Count(pageKey, true), unlike);
-        if (unlike == 0 || attempt == 3) {
-            QVERIFY2(unlike == 0, "xdotool could not make a pair a repeat in three holds");
+        if (unlike == 0 || attempt == 5) {
+            QVERIFY2(unlike == 0, "xdotool could not make a pair a repeat in five holds");
             break;
         }
         w.Show(from);
