@@ -52,7 +52,14 @@ class Ending(str):
     option's state and role apart from its name, Orca 48 after it in one utterance."""
 
 
+class OneOf(tuple):
+    """Any one of several texts: what Orca 43 says apart, Orca 48 may say in one utterance. Looked for from
+    the utterance of the text before it on, as an Ending is."""
+
+
 def said_as(text, utterance):
+    if isinstance(text, OneOf):
+        return any(said_as(each, utterance) for each in text)
     if isinstance(text, Whole):
         return utterance.rstrip(". ") == text
     if isinstance(text, Ending):
@@ -281,7 +288,7 @@ class Candidate:
             at, last = 0, None  # where the next text may be, and where the last one was
             for text in expected:
                 # A state may share the utterance of the text before it (an option's name, to Orca 48).
-                start = last if isinstance(text, Ending) and last is not None else at
+                start = last if isinstance(text, (Ending, OneOf)) and last is not None else at
                 found = next((i for i in range(start, len(texts)) if said_as(text, texts[i])), None)
                 if found is None:
                     missed.append(f"{what}: Orca did not speak {text!r} (in order {expected!r}): {texts!r}")
@@ -342,7 +349,9 @@ def run(binary, work):
                        "Tab to the strip again", "Вопрос показан", braille=["3 из 24. Вопрос показан " + BUTTON])
         # The question box is read by its line at the caret, the first, then as a whole by its description.
         question = candidate.question_text()
-        candidate.step(["Tab"], [Ending("text"), Whole(question)], "Tab to the question box", question)
+        # Orca 48 may say the whole question with the role in one utterance, the line at the caret after it.
+        candidate.step(["Tab"], [Ending("text"), OneOf((Whole(question), Ending(question + " text")))],
+                       "Tab to the question box", question)
 
         # Orca's flat review (desktop layout, NumLock off): the keypad's 9 and 3 are Page Up and Page Down,
         # and they are Orca's, not the program's: the question stays. (When Orca answers a key late, Qt hands
