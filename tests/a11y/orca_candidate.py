@@ -335,9 +335,9 @@ def run(binary, work):
         candidate.step(["KP_Enter"], [candidate.placed_option], "Where Am I on an option", "1 из 4",
                        braille=[lambda: "&=y " + candidate.placed_option()])
         # A cell reads its number, its place among the questions and whether it was shown, on the braille
-        # line as in speech.
+        # line as in speech (Orca 43 puts the strip's name before it there, Orca 48 the cell alone).
         candidate.step(["Tab"], ["Номера вопросов panel", "1 из 24. Вопрос показан " + BUTTON], "Tab to the strip",
-                       "Вопрос показан", braille=["Номера вопросов panel 1 из 24. Вопрос показан " + BUTTON])
+                       "Вопрос показан", braille=["1 из 24. Вопрос показан " + BUTTON])
         candidate.step(["Right"], ["2 из 24. Вопрос показан " + BUTTON], "Right along the strip", "Вопрос показан",
                        braille=["2 из 24. Вопрос показан " + BUTTON])
         candidate.step(["Right"], ["3 из 24. Вопрос не показан " + BUTTON], "Right again", "Вопрос не показан",
