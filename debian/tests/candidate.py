@@ -385,13 +385,13 @@ def running_orcas():
     return alive
 
 
-@contextlib.contextmanager
 def orca_major():
     """Orca's major version, from its own --version."""
     found = re.search(r"(\d+)\.", run("orca", "--version"))
     return int(found.group(1)) if found else 0
 
 
+@contextlib.contextmanager
 def orca_to_ourselves():
     """Orca allows one of it per user: the screen-reader tests of this tree and of others on the machine take
     turns through one lock (the one the source tree's Orca test takes, whatever TMPDIR the test runner set),
