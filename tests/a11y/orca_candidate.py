@@ -188,6 +188,7 @@ class Candidate:
         self.process = subprocess.Popen(command, env=environment)
         self.app = wait_for("komptest in the accessibility tree", self._find_app, 30)
         self.steps = []
+        self.ended = None  # when quit() ended the program: the last step's speech ends there
 
     def _find_app(self):
         for app in pyatspi.Registry.getDesktop(0):
@@ -245,6 +246,14 @@ class Candidate:
         step[1] = [text() if callable(text) else text for text in expected]
         step[3] = [text() if callable(text) else text for text in braille]
 
+    def press(self, what, *keys, timeout=10):
+        """Presses keys (xdotool key's arguments) whose speech no step checks: from here on what Orca says
+        belongs to them, not to the step before (which would count an option's place said after its keys
+        as said twice). Presses under one name in a row make one stretch."""
+        if not self.steps or self.steps[-1][2] != what:
+            self.steps.append([now(), [], what, [], False])
+        subprocess.run(["xdotool", "key", *keys], check=True, timeout=timeout)
+
     def display(self, keys, n, checked, what, pause=0.0):
         """A display of question n: Orca says which question it is and the whole question, then the
         focused option with its place among the four and whether it is checked (Orca's own words are
@@ -269,7 +278,7 @@ class Candidate:
         """What Orca spoke after each step's keys, before the next step's, from its log."""
         said = self.orca.spoken()
         shown = self.orca.braille_lines()
-        ends = [stamp for stamp, *_ in self.steps[1:]] + [float("inf")]
+        ends = [stamp for stamp, *_ in self.steps[1:]] + [self.ended or float("inf")]
         missed = []
         for (begin, expected, what, braille, once), end in zip(self.steps, ends):
             texts = [text for stamp, text in said if begin <= stamp < end]
@@ -300,7 +309,10 @@ class Candidate:
         return [text for _, text in said]
 
     def quit(self):
-        """Ends the program, and under faketime the program below it first."""
+        """Ends the program, and under faketime the program below it first. What Orca says after that
+        (of the next program, say) is no longer this one's."""
+        if self.ended is None:
+            self.ended = now()
         if self.process.poll() is None:
             for entry in os.listdir("/proc"):
                 if entry.isdigit() and parent_of(entry) == self.process.pid:
@@ -372,7 +384,7 @@ def run(binary, work):
         # spoken, none silenced by the next.
         start = orca.mark()
         for n in range(9, 18):
-            subprocess.run(["xdotool", "key", "Next"], check=True, timeout=10)
+            candidate.press("Page Down every 0.9 s", "Next")
             time.sleep(0.9)
         wait_for("question 17 spoken", lambda: "Вопрос 17 из 24." in orca.heard(start), 15)
         heard = orca.heard(start)
@@ -383,7 +395,7 @@ def run(binary, work):
         # Every other question shown with Page Down (each display puts the focus on an option).
         for n in range(18, 25):
             before = candidate.question_text()
-            subprocess.run(["xdotool", "key", "Next"], check=True, timeout=10)
+            candidate.press("Page Down to question 24", "Next")
             wait_for(f"question {n}", lambda b=before: candidate.question_text() != b, 10)
         wait_for("Результат enabled", lambda: any(
             b.name == "Результат" and b.getState().contains(pyatspi.STATE_SENSITIVE)
@@ -394,7 +406,7 @@ def run(binary, work):
         candidate.step(["Tab", "Tab", "Tab"], ["Результат " + BUTTON], "Tab to Результат", "Результат " + BUTTON.split()[0])
         candidate.step(["space"], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  "], "Space on Результат",
                        "Время работы")
-        subprocess.run(["xdotool", "key", "space", "Return", "KP_Enter", "Down"], check=True, timeout=10)
+        candidate.press("Keys by habit after the result", "space", "Return", "KP_Enter", "Down")
         time.sleep(1)
         if not candidate.result_shown():
             raise Broken("keys pressed by habit after the result cleared it")
@@ -423,7 +435,7 @@ def run(binary, work):
         wait_for("the window read again", lambda: BUTTON in orca.heard(start), 30)
         candidate.display(["space"], 1, False, "Space on Вариант 1, the time limit running")
         last = candidate.question_text()
-        subprocess.run(["xdotool", "key", "--delay", "50", *["Next"] * 23], check=True, timeout=30)
+        candidate.press("Page Down to question 24, 50 ms apart", "--delay", "50", *["Next"] * 23, timeout=30)
         wait_for("question 24", lambda: any(
             b.name == "Результат" and b.getState().contains(pyatspi.STATE_SENSITIVE)
             for b in candidate.all(pyatspi.ROLE_PUSH_BUTTON)) and candidate.question_text() != last, 20)
@@ -432,7 +444,7 @@ def run(binary, work):
         # 30th minute is the limit, never the 29th.
         candidate.step([], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:"],
                        "The time limit, the focus on Очистить", "Время работы", timeout=60)
-        subprocess.run(["xdotool", "key", "space"], check=True, timeout=10)
+        candidate.press("Space after the time limit", "space")
         time.sleep(1)
         if not candidate.result_shown():
             raise Broken("Space after the time limit cleared the result")
