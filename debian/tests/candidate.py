@@ -353,6 +353,9 @@ def speech_dispatcher(work):
     with open(os.path.join(conf, "modules", "text.conf"), "w") as module:
         module.write(f"GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> {spoken}\"\n"
                      'GenericLanguage "ru" "ru" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
+                     # Orca 48 asks for the language of its locale (C): UTF-8 there too, or the module
+                     # writes a question mark for every Cyrillic letter.
+                     'GenericLanguage "c" "c" "utf-8"\n'
                      'AddVoice "ru" "MALE1" "ru"\nAddVoice "en" "MALE1" "en"\n')
     socket = os.path.join(work, "speechd.sock")
     environment = dict(HOME=work, GSETTINGS_BACKEND="memory", XDG_CONFIG_HOME=os.path.join(work, ".config"),
@@ -410,6 +413,9 @@ def kiosk_screen_reader():
     if command != SESSION_COMMAND + " --screen-reader":
         raise Broken(f"the screen reader's session runs {command!r}")
     with orca_to_ourselves(), tempfile.TemporaryDirectory(prefix="komptest-home.") as home:
+        # Asked before the session starts: "orca --version" is an Orca process too, and the session's Orca,
+        # seeing it, would take it for another screen reader and end at once.
+        major = orca_major()
         speechd, spoken, environment = speech_dispatcher(home)
         environment.pop("HOME")
         session = Session(command, home, environment)
@@ -428,7 +434,7 @@ def kiosk_screen_reader():
             # Orca 48 takes a window that comes up with nothing focused before it (a fresh session, as here)
             # for its own prior object and never speaks its description, the topic: there the window's
             # first button, read as Orca comes up with the window, is what shows Orca reading it.
-            if orca_major() >= 48:
+            if major >= 48:
                 words = "Вариант 1"
             wait_for(f"Orca speaking {words!r}", lambda: words in heard(), 60)
             readers = orcas(program.process.pid)
