@@ -35,6 +35,10 @@ trap 'exit 143' TERM INT
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The desktop's settings are the session's own, kept in memory: the user's store (dconf) is shared by
+# every session of the user, and the accessibility bus keeps its screen reader switch there, so one
+# session's switch turned on would reach every other session running beside it.
+export GSETTINGS_BACKEND=memory
 socket=komptest-weston
 backend=headless-backend.so
 if $seat; then

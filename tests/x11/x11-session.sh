@@ -111,6 +111,10 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The desktop's settings are the session's own, kept in memory: the user's store (dconf) is shared by
+# every session of the user, and the accessibility bus keeps its screen reader switch there, so one
+# session's switch turned on would reach every other session running beside it.
+export GSETTINGS_BACKEND=memory
 
 $a11y && export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # A desktop has a session bus; without one libdbus would try to autolaunch one for Qt. dbus-run-session
