@@ -11,18 +11,13 @@
 
 namespace bench {
 
-void OpenMainWindow() {
-    vcl::Application->CreateForm(BForm1);
-    BForm1->ShowInState();
-    if (!QTest::qWaitForWindowActive(BForm1)) {
+std::unique_ptr<TestWindow> OpenMainWindow() {
+    auto window = std::make_unique<TestWindow>();
+    if (!(*window)->isActiveWindow()) {
         std::fprintf(stderr, "the main window was not activated\n");
         std::exit(2);
     }
-}
-
-void CloseMainWindow() {
-    BForm1->Close();
-    delete BForm1;
+    return window;
 }
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }

@@ -4,16 +4,17 @@
 #pragma once
 // Drives the real main window the way a candidate does, for the benchmarks that run it in-process.
 
-#include "ui/Zbform1.h"
+#include "support/TestWindow.h"
 
 #include <QWidget>
 
+#include <memory>
+
 namespace bench {
 
-// Makes the main window as start-up does, shows it and lets its first activation run.
-void OpenMainWindow();
-// Closes and deletes it.
-void CloseMainWindow();
+// Makes the main window as start-up does, shows it and lets its first activation run; the window goes
+// with the object, however the benchmark ends. Ends the program when the window is not activated.
+std::unique_ptr<TestWindow> OpenMainWindow();
 // A left click at the centre of the control, delivered as the window system delivers one.
 void Click(QWidget* widget);
 // The option a run of the benchmark picks for question n in test t: a fixed, varied pattern.

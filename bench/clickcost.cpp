@@ -37,8 +37,8 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1;
     vcl::TApplication application(qtArgc, argv);
     (void)argc;
-    bench::OpenMainWindow();
-    TBForm1& f = *BForm1;
+    const std::unique_ptr<TestWindow> window = bench::OpenMainWindow();
+    TBForm1& f = *window->Form();
     bench::Click(f.Button1);
     Settle();
     // Warm up the paths a click takes (first paint of each control, glyph caches) on other cells.
@@ -74,6 +74,5 @@ int main(int argc, char* argv[]) {
     const bool ok = f.P(5)->Color() == vcl::clLime && testdata::CurrentQuestion == testdata::QuestionCount &&
                     f.Lab2->isVisible() && !f.GroupBox1->isEnabled();
     std::printf("clickcost: %s\n", ok ? "steps ran" : "steps did not do their work");
-    bench::CloseMainWindow();
     return ok ? 0 : 1;
 }

@@ -70,8 +70,8 @@ int main(int argc, char* argv[]) {
     }
     int qtArgc = 1;
     vcl::TApplication application(qtArgc, argv);
-    bench::OpenMainWindow();
-    TBForm1& f = *BForm1;
+    const std::unique_ptr<TestWindow> window = bench::OpenMainWindow();
+    TBForm1& f = *window->Form();
     vcl::TButton* variants[] = {f.Button1, f.Button2, f.Button3};
 
     std::vector<double> handlerUs, handlerCpuUs, settleUs;
@@ -113,7 +113,6 @@ int main(int argc, char* argv[]) {
                          rssKb.back(), heapKb.back());
     }
     if (csv) std::fclose(csv);
-    bench::CloseMainWindow();
 
     // Windows of 50 tests de-noise the times: from the tenth test on, and the last fifty. The verdict
     // goes by CPU time; the wall-clock figures are printed beside it.

@@ -53,18 +53,18 @@ def log(message):
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-X11 = os.path.join(HERE, "..", "tests", "x11")
+SESSION_SCRIPTS = os.path.join(HERE, "..", "tests", "support")
 
 
 class XSession:
-    """A desktop session of its own (tests/x11/x11-session.sh: Xvfb -noreset, openbox, a D-Bus session bus),
+    """A desktop session of its own (tests/support/x11-session.sh: Xvfb -noreset, openbox, a D-Bus session bus),
     held open until close(). The program needs a window manager to be maximized and activated."""
 
     def __init__(self, reader=False):
         # The session's command reports its environment and then waits for its input to close.
         report = 'printf "%s\\n" "$DISPLAY" "$XDG_RUNTIME_DIR" "$DBUS_SESSION_BUS_ADDRESS"; exec cat >/dev/null'
         options = ["--a11y"] if reader else []
-        self.session = subprocess.Popen([os.path.join(X11, "x11-session.sh"), *options, "sh", "-c", report],
+        self.session = subprocess.Popen([os.path.join(SESSION_SCRIPTS, "x11-session.sh"), *options, "sh", "-c", report],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         lines = [self.session.stdout.readline().strip() for _ in range(3)]
         if not lines[0]:
@@ -318,7 +318,7 @@ def activity(before, after):
 
 def visible_window(x, pid, timeout=15):
     """The window of a process once the window manager manages it."""
-    out = subprocess.run([os.path.join(X11, "x11-window.sh"), str(pid), str(timeout)], env=x.env,
+    out = subprocess.run([os.path.join(SESSION_SCRIPTS, "x11-window.sh"), str(pid), str(timeout)], env=x.env,
                          capture_output=True, text=True, timeout=timeout + 10)
     if out.returncode != 0:
         raise Fault(out.stderr.strip())
@@ -327,7 +327,7 @@ def visible_window(x, pid, timeout=15):
 
 def close_window(x, process):
     """Closes the window through the window manager, as its close button does; a clean end is exit code 0."""
-    out = subprocess.run([os.path.join(X11, "x11-window.sh"), "--close", str(process.pid), "10"], env=x.env,
+    out = subprocess.run([os.path.join(SESSION_SCRIPTS, "x11-window.sh"), "--close", str(process.pid), "10"], env=x.env,
                          capture_output=True, text=True, timeout=30)
     if out.returncode != 0:
         raise Fault(out.stderr.strip())

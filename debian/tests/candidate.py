@@ -15,7 +15,7 @@ what the window shows through its accessibility tree (AT-SPI) and the X server.
                            the kiosk session with the screen reader: Orca, started by the session, speaks
                            the topic (speech-dispatcher writing text instead of sound)
 
-Run inside tests/x11/x11-session.sh --a11y (kiosk: with --no-wm).
+Run inside tests/support/x11-session.sh --a11y (kiosk: with --no-wm).
 """
 
 import contextlib
@@ -33,9 +33,9 @@ import pyatspi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
-from atspi_candidate import Broken, descendants, find, has_state, run_case, wait_for  # noqa: E402
+from atspi_candidate import Broken, descendants, find, find_app, has_state, question_text, run_case, wait_for  # noqa: E402
 from screensaver import SAVER_SECONDS, saver_timeout, screen_saver_comes, screen_stays_on, set_up_screen_saver  # noqa: E402
-WINDOW_HELPER = os.path.join(HERE, "..", "..", "tests", "x11", "x11-window.sh")
+WINDOW_HELPER = os.path.join(HERE, "..", "..", "tests", "support", "x11-window.sh")
 APP_ENTRY = "/usr/share/applications/org.komptest.komptest.desktop"
 SESSION_ENTRY = "/usr/share/xsessions/org.komptest.komptest.kiosk.desktop"
 READER_SESSION_ENTRY = "/usr/share/xsessions/org.komptest.komptest.kiosk-screen-reader.desktop"
@@ -95,13 +95,7 @@ class Program:
     def _find_app(self):
         if self.process.poll() is not None:
             raise Broken(f"the program ended with exit code {self.process.returncode}: {self.output()}")
-        for app in pyatspi.Registry.getDesktop(0):
-            try:
-                if app is not None and app.name == TITLE:
-                    return app
-            except Exception:
-                pass
-        return None
+        return find_app(lambda app: app.name == TITLE)
 
     def output(self):
         self.log.seek(0)
@@ -134,8 +128,7 @@ class Program:
         return None
 
     def question_text(self):
-        text = self.find(pyatspi.ROLE_TEXT).queryText()
-        return text.getText(0, text.characterCount)
+        return question_text(self.app)
 
     def options(self):
         return self.all(pyatspi.ROLE_RADIO_BUTTON)

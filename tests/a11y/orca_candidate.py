@@ -29,7 +29,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import Broken, descendants, parent_of, wait_for  # noqa: E402
+from atspi_candidate import Broken, descendants, parent_of, process_app, question_text, wait_for  # noqa: E402
 
 # A line of Orca's log: SPEECH OUTPUT: 'text' then, for a voice of its own, voice=name, then the voice.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
@@ -182,31 +182,20 @@ class Orca:
 class Candidate:
     def __init__(self, orca, command):
         self.orca = orca
-        environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_TIME="")
-        # libfaketime is preloaded ahead of the sanitizer runtime of an instrumented build.
-        environment["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-        self.process = subprocess.Popen(command, env=environment)
+        # The test's environment carries the locale and the sanitizer options the program runs with.
+        self.process = subprocess.Popen(command)
         self.app = wait_for("komptest in the accessibility tree", self._find_app, 30)
         self.steps = []
         self.ended = None  # when quit() ended the program: the last step's speech ends there
 
     def _find_app(self):
-        for app in pyatspi.Registry.getDesktop(0):
-            try:
-                # faketime runs the program as its child.
-                if app is not None and self.process.pid in (app.get_process_id(), parent_of(app.get_process_id())):
-                    return app
-            except Exception:
-                pass
-        return None
+        return process_app(self.process)
 
     def all(self, role):
         return descendants(self.app, role)
 
     def question_text(self):
-        box = self.all(pyatspi.ROLE_TEXT)[0]
-        text = box.queryText()
-        return text.getText(0, text.characterCount)
+        return question_text(self.app)
 
     def shown_question(self):
         """Which question is on display, as the answer group's name says ("Вопрос 3 из 24. ...")."""

@@ -9,7 +9,7 @@ asking the program anything back (a question would add work of its own to what t
     reader.py COMMAND [ARGS]   runs the command once registered and ends with its exit status
 
 Run with Debian's system Python (python3-pyatspi), inside a session with an accessibility bus
-(tests/x11/x11-session.sh --a11y).
+(tests/support/x11-session.sh --a11y).
 """
 
 import os

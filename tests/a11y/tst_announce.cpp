@@ -58,7 +58,22 @@ int HeardOf(QObject* object, QAccessible::Event type) {
     return count;
 }
 
+// A control of one kind on a parent, with the way to set its caption.
+struct Captioned {
+    QWidget* control;
+    std::function<void(const AnsiString&)> setCaption;
+};
+using MakeCaptioned = std::function<Captioned(TPanel* parent)>;
+
+template <class Control>
+Captioned Make(TPanel* parent) {
+    auto* c = new Control(parent);
+    return {c, [c](const AnsiString& s) { c->SetCaption(s); }};
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(MakeCaptioned)
 
 void TestAnnounce::initTestCase() {
     // Qt connects to the accessibility bus after start-up.
@@ -74,46 +89,24 @@ void TestAnnounce::init() {
 void TestAnnounce::cleanup() { SetAccessibilityListener(nullptr); }
 
 void TestAnnounce::screenReaderHearsEachChangeOnce_data() {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<MakeCaptioned>("make");
     QTest::addColumn<bool>("shown");
     for (const bool shown : {false, true}) {
         const char* when = shown ? "shown" : "hidden";
-        QTest::addRow("option, %s", when) << "radio" << shown;
-        QTest::addRow("push button, %s", when) << "button" << shown;
-        QTest::addRow("label, %s", when) << "label" << shown;
-        QTest::addRow("panel, %s", when) << "panel" << shown;
+        QTest::addRow("option, %s", when) << MakeCaptioned(&Make<TRadioButton>) << shown;
+        QTest::addRow("push button, %s", when) << MakeCaptioned(&Make<TButton>) << shown;
+        QTest::addRow("label, %s", when) << MakeCaptioned(&Make<TLabel>) << shown;
+        QTest::addRow("panel, %s", when) << MakeCaptioned(&Make<TPanel>) << shown;
     }
     // The program gives the group box its caption once, with the stored layout, while it is hidden.
-    QTest::addRow("group box, hidden") << "group" << false;
+    QTest::addRow("group box, hidden") << MakeCaptioned(&Make<TGroupBox>) << false;
 }
 
 void TestAnnounce::screenReaderHearsEachChangeOnce() {
-    QFETCH(QString, kind);
+    QFETCH(MakeCaptioned, make);
     QFETCH(bool, shown);
     TPanel window(nullptr);
-    QWidget* control = nullptr;
-    std::function<void(const AnsiString&)> setCaption;
-    if (kind == "radio") {
-        auto* c = new TRadioButton(&window);
-        control = c;
-        setCaption = [c](const AnsiString& s) { c->SetCaption(s); };
-    } else if (kind == "button") {
-        auto* c = new TButton(&window);
-        control = c;
-        setCaption = [c](const AnsiString& s) { c->SetCaption(s); };
-    } else if (kind == "label") {
-        auto* c = new TLabel(&window);
-        control = c;
-        setCaption = [c](const AnsiString& s) { c->SetCaption(s); };
-    } else if (kind == "panel") {
-        auto* c = new TPanel(&window);
-        control = c;
-        setCaption = [c](const AnsiString& s) { c->SetCaption(s); };
-    } else {
-        auto* c = new TGroupBox(&window);
-        control = c;
-        setCaption = [c](const AnsiString& s) { c->SetCaption(s); };
-    }
+    const auto [control, setCaption] = make(&window);
     if (shown) {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

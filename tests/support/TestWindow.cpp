@@ -5,19 +5,43 @@
 
 #include <QApplication>
 
-TestWindow::TestWindow() {
+#include <algorithm>
+
+TestWindow::TestWindow(Showing show, std::optional<vcl::TWindowState> state) {
+    // A window left by an earlier case would share the store and the globals with this one.
+    if (const int alive = FormsAlive())
+        QTest::qFail(qPrintable(QStringLiteral("%1 main window(s) still alive").arg(alive)), __FILE__, __LINE__);
     vcl::Application->OnShowException = [this](const QString& message) { messages_ << message; };
     vcl::Application->CreateForm(BForm1);
     form_ = BForm1;
+    const vcl::TNotifyEvent activate = form_->OnActivate;
+    form_->OnActivate = [this, activate](vcl::TObject* sender) {
+        ++activations_;
+        if (activate) activate(sender);
+    };
+    if (state) form_->SetWindowState(*state);
+    if (show == Showing::Not) return;
     form_->ShowInState();
-    if (!QTest::qWaitForWindowActive(form_)) qWarning("the main window was not activated");
+    if (show == Showing::AndWaitForActivation && !QTest::qWaitForWindowActive(form_))
+        qWarning("the main window was not activated");
 }
 
 TestWindow::~TestWindow() {
+    Destroy();
+    vcl::Application->OnShowException = nullptr;
+}
+
+void TestWindow::Destroy() {
+    if (!form_) return;
     // Closed as the candidate closes it, which releases the store, and gone with what it set.
     form_->Close();
-    delete form_;
-    vcl::Application->OnShowException = nullptr;
+    delete form_.data();
+}
+
+int TestWindow::FormsAlive() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return static_cast<int>(
+        std::count_if(windows.begin(), windows.end(), [](QWidget* w) { return dynamic_cast<TBForm1*>(w); }));
 }
 
 void TestWindow::Click(QWidget* widget, QPoint at) {

@@ -6,18 +6,29 @@
 
 #include "ui/Zbform1.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-// Creates the main window as start-up does, shows it and waits for its first activation; every message
-// box the application would show is recorded instead. Destroying the fixture closes the window.
+// Creates the main window as start-up does, shows it and (unless told not to) waits for its first
+// activation; every message box the application would show is recorded instead, and every activation
+// counted. Destroying the fixture closes the window as the candidate does and deletes it, however the case
+// ends, so the next case starts with no window. Making one while another main window is alive fails the case.
 class TestWindow {
 public:
-    TestWindow();
+    enum class Showing {
+        AndWaitForActivation,
+        WithoutWaiting,
+        Not,  // for a case that tests what happens before the window is on screen
+    };
+
+    // Shown in the state given, or in the one the form stores.
+    explicit TestWindow(Showing show = Showing::AndWaitForActivation, std::optional<vcl::TWindowState> state = {});
     ~TestWindow();
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
@@ -25,6 +36,13 @@ public:
     TBForm1* operator->() const { return form_; }
     TBForm1* Form() const { return form_; }
     const QStringList& Messages() const { return messages_; }
+    // How often the window's activation handler has run.
+    int Activations() const { return activations_; }
+    // Closes and deletes the window now, for a case that checks what deleting it leaves; the fixture keeps
+    // recording messages until it goes.
+    void Destroy();
+    // The main windows alive now, wherever they came from.
+    static int FormsAlive();
 
     // Clicks a control as the user does, at its centre unless a point is given.
     static void Click(QWidget* widget, QPoint at = QPoint());
@@ -45,8 +63,9 @@ public:
     int CheckedOption() const;
 
 private:
-    TBForm1* form_ = nullptr;
+    QPointer<TBForm1> form_;
     QStringList messages_;
+    int activations_ = 0;
 };
 
 // What one row of a table of cases does to the window; a check that fails in it fails the test, which

@@ -1,11 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The komptest developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What the scripted candidates at the real program share (tests/x11, tests/a11y, debian/tests): a wait
-for a condition with a deadline, and the walk of the program's accessibility tree (pyatspi)."""
+for a condition with a deadline, the program found on the accessibility bus, and the walk of its
+accessibility tree (pyatspi)."""
 
 import sys
 import time
 
+import pyatspi
 from gi.repository import GLib
 
 
@@ -32,6 +34,37 @@ def parent_of(pid):
             return int(stat.read().rsplit(")", 1)[1].split()[1])
     except (OSError, ValueError, IndexError):
         return None
+
+
+def find_app(matches):
+    """The first application on the accessibility bus for which matches(app) is true, or None while there
+    is none. An application that goes while it is asked (pyatspi then raises GLib's error for the vanished
+    object) is not the one; any other error is a fault of the caller and goes through."""
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None:
+            continue
+        try:
+            if matches(app):
+                return app
+        except GLib.GError:
+            continue
+    return None
+
+
+def process_app(process, name=None):
+    """The application of a process started by the candidate, directly or under faketime (which runs the
+    program as its child), with that name if one is given; None while there is none."""
+    def started(app):
+        pid = app.get_process_id()
+        return (name is None or app.name == name) and process.pid in (pid, parent_of(pid))
+
+    return find_app(started)
+
+
+def question_text(app):
+    """The whole text of the question box, the program's one text object."""
+    text = find(app, pyatspi.ROLE_TEXT).queryText()
+    return text.getText(0, text.characterCount)
 
 
 def descendants(node, role=None):

@@ -32,6 +32,9 @@ private slots:
     void resizingKeepsTheMainPanelCovering();
     void closingDuringATestEndsTheRunAndReleasesTheStore();
     void closingBeforeTheFirstActivationFailsInNoWay();
+    // These two run in this order: the second sees what the first left.
+    void aCaseThatStopsAtAFailedCheck();
+    void theNextCaseStartsWithoutItsWindow();
 };
 
 void TestStartup::windowComesUpWithTheChoiceOfVariant() {
@@ -211,18 +214,31 @@ void TestStartup::closingDuringATestEndsTheRunAndReleasesTheStore() {
 }
 
 void TestStartup::closingBeforeTheFirstActivationFailsInNoWay() {
-    QStringList shown;
-    vcl::Application->OnShowException = [&](const QString& m) { shown << m; };
-    vcl::Application->CreateForm(BForm1);
-    BForm1->Close();
+    TestWindow w(TestWindow::Showing::Not);
+    w->Close();
     QVERIFY(vcl::Application->Terminated());
     for (int slot = 1; slot <= LastSlot; ++slot) QVERIFY(!TestLists[slot]);
-    delete BForm1;
-    vcl::Application->OnShowException = nullptr;
-    QVERIFY(shown.isEmpty());
+    w.Destroy();
+    QVERIFY(w.Messages().isEmpty());
     // The window takes with it what it set: no pointer to it is left behind.
     QCOMPARE(BForm1, nullptr);
     QVERIFY(!testdata::OnAnswerSheetReset);
+}
+
+void TestStartup::aCaseThatStopsAtAFailedCheck() {
+    TestWindow w;
+    QCOMPARE(TestWindow::FormsAlive(), 1);
+    // The case returns here, as any case does at a check that fails.
+    QEXPECT_FAIL("", "the test screen is not up before a variant is chosen", Abort);
+    QVERIFY(w->Panel2->Visible());
+}
+
+void TestStartup::theNextCaseStartsWithoutItsWindow() {
+    QCOMPARE(TestWindow::FormsAlive(), 0);
+    QCOMPARE(BForm1, nullptr);
+    TestWindow w;
+    QCOMPARE(TestWindow::FormsAlive(), 1);
+    QVERIFY(w->Button1->Visible());
 }
 
 KOMPTEST_MAIN(TestStartup)

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -42,29 +43,44 @@ void TestComCtrls::richEditLinesKeepTextExactly() {
     QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
+// What the clipboard holds before the paste.
+using FillClipboard = std::function<void(QClipboard*)>;
+Q_DECLARE_METATYPE(FillClipboard)
+
 void TestComCtrls::richEditPaste_data() {
-    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<FillClipboard>("fill");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("pasted");  // what the clipboard gives, as a paste adds it
     // An X clipboard nobody owns reads as data without a single format.
     for (const auto& [name, key, modifiers] : {std::tuple{"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
                                                std::tuple{"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}}) {
-        QTest::addRow("%s, no formats", name) << "no formats" << int(key) << int(modifiers) << "вопрос";
-        QTest::addRow("%s, cleared", name) << "cleared" << int(key) << int(modifiers) << "вопрос";
-        QTest::addRow("%s, text", name) << "text" << int(key) << int(modifiers) << "вопрос <b>вставка</b>";
+        const struct {
+            const char* name;
+            FillClipboard fill;
+            const char* after;
+            const char* pasted;
+        } boards[] = {
+            {"no formats", [](QClipboard* board) { board->setMimeData(new QMimeData); }, "вопрос", ""},
+            {"cleared", [](QClipboard* board) { board->clear(); }, "вопрос", ""},
+            {"text", [](QClipboard* board) { board->setText(QStringLiteral(" <b>вставка</b>")); },
+             "вопрос <b>вставка</b>", " <b>вставка</b>"},
+        };
+        for (const auto& b : boards)
+            QTest::addRow("%s, %s", name, b.name)
+                << b.fill << int(key) << int(modifiers) << QString::fromUtf8(b.after) << QString::fromUtf8(b.pasted);
     }
 }
 
 void TestComCtrls::richEditPaste() {
-    QFETCH(QString, clipboard);
+    QFETCH(FillClipboard, fill);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, after);
+    QFETCH(QString, pasted);
     QClipboard* board = QGuiApplication::clipboard();
-    if (clipboard == "no formats") board->setMimeData(new QMimeData);
-    if (clipboard == "cleared") board->clear();
-    if (clipboard == "text") board->setText(QStringLiteral(" <b>вставка</b>"));
+    fill(board);
     QWidget window;
     auto* edit = new TRichEdit(&window);
     edit->SetBounds(0, 0, 300, 100);
@@ -80,9 +96,9 @@ void TestComCtrls::richEditPaste() {
     const auto paste = std::find_if(actions.begin(), actions.end(),
                                     [](QAction* a) { return a->objectName() == QStringLiteral("edit-paste"); });
     QVERIFY(paste != actions.end());
-    QCOMPARE((*paste)->isEnabled(), clipboard == "text");
+    QCOMPARE((*paste)->isEnabled(), !pasted.isEmpty());
     (*paste)->trigger();
-    QCOMPARE(edit->toPlainText(), clipboard == "text" ? after + QStringLiteral(" <b>вставка</b>") : after);
+    QCOMPARE(edit->toPlainText(), after + pasted);
 }
 
 void TestComCtrls::richEditContextMenuReadsRussian() {

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 using namespace vcl;
@@ -52,17 +53,27 @@ void TestExtCtrls::timerRestartsOnEnableAndCancelsOnDisable() {
     QVERIFY(clock.elapsed() >= 190);
 }
 
+// What the mouse does to a panel.
+using Gesture = std::function<void(QWidget*)>;
+Q_DECLARE_METATYPE(Gesture)
+
 void TestExtCtrls::panelClick_data() {
-    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<Gesture>("gesture");
     QTest::addColumn<int>("clicks");
-    QTest::addRow("left click") << "click" << 1;
-    QTest::addRow("right click") << "right" << 0;
-    QTest::addRow("press inside, release outside") << "drag-out" << 0;
-    QTest::addRow("double click") << "double" << 1;
+    QTest::addRow("left click") << Gesture([](QWidget* panel) { QTest::mouseClick(panel, Qt::LeftButton); }) << 1;
+    QTest::addRow("right click") << Gesture([](QWidget* panel) { QTest::mouseClick(panel, Qt::RightButton); }) << 0;
+    QTest::addRow("press inside, release outside") << Gesture([](QWidget* panel) {
+        QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, QPoint(60, 5));
+    }) << 0;
+    QTest::addRow("double click") << Gesture([](QWidget* panel) {
+        QTest::mouseClick(panel, Qt::LeftButton);
+        QTest::mouseDClick(panel, Qt::LeftButton);
+    }) << 1;
 }
 
 void TestExtCtrls::panelClick() {
-    QFETCH(QString, gesture);
+    QFETCH(Gesture, gesture);
     QFETCH(int, clicks);
     QWidget window;
     auto* panel = new TPanel(&window);
@@ -70,16 +81,7 @@ void TestExtCtrls::panelClick() {
     int count = 0;
     panel->OnClick = [&](TObject*) { ++count; };
     window.show();
-    if (gesture == "click") QTest::mouseClick(panel, Qt::LeftButton);
-    if (gesture == "right") QTest::mouseClick(panel, Qt::RightButton);
-    if (gesture == "drag-out") {
-        QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, QPoint(60, 5));
-    }
-    if (gesture == "double") {
-        QTest::mouseClick(panel, Qt::LeftButton);
-        QTest::mouseDClick(panel, Qt::LeftButton);
-    }
+    gesture(panel);
     QCOMPARE(count, clicks);
 }
 

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
+
 using namespace vcl;
 
 class TestReach : public QObject {
@@ -22,71 +24,114 @@ private slots:
     void unseenControlTakesNothing();
 };
 
+namespace {
+
+// The controls a case sets out: a button under a panel that covers it whole, and a button, an option and a
+// cell on a hidden panel.
+struct Scene {
+    TButton* covered = nullptr;
+    TButton* hiddenButton = nullptr;
+    TRadioButton* option = nullptr;
+    TPanel* cell = nullptr;
+};
+
+using PickControl = std::function<QWidget*(const Scene&)>;
+// What reaches the control: the control and its accessible object.
+using Channel = std::function<void(QWidget*, QAccessibleInterface*)>;
+
+void Act(QAccessibleInterface* iface, const QString& action) { iface->actionInterface()->doAction(action); }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PickControl)
+Q_DECLARE_METATYPE(Channel)
+
 void TestReach::unseenControlTakesNothing_data() {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("channel");
-    for (const char* control : {"covered button", "hidden button", "hidden option", "hidden cell"})
-        for (const char* channel : {"mouse", "keys", "press action", "toggle action", "focus request"})
-            QTest::addRow("%s, %s", control, channel) << control << channel;
+    QTest::addColumn<PickControl>("pick");
+    QTest::addColumn<Channel>("channel");
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const Channel mouse = [](QWidget* target, QAccessibleInterface*) {
+        QTest::mouseClick(target, Qt::LeftButton);
+        QTest::mouseDClick(target, Qt::LeftButton);
+    };
+    const Channel keys = [](QWidget* target, QAccessibleInterface*) {
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(target, key);
+    };
+    const Channel focusRequest = [](QWidget* target, QAccessibleInterface* iface) {
+        Act(iface, QAccessibleActionInterface::setFocusAction());
+        target->setFocus();
+    };
+    // Each control's own action, the one it offers in view, and, for a button, the other one a button
+    // takes alike (a panel takes no other: a toggle on a cell does nothing, seen or not).
+    const struct {
+        const char* name;
+        PickControl pick;
+        QString own;
+        QString other;
+    } controls[] = {
+        {"covered button", [](const Scene& s) { return s.covered; }, press, toggle},
+        {"hidden button", [](const Scene& s) { return s.hiddenButton; }, press, toggle},
+        {"hidden option", [](const Scene& s) { return s.option; }, toggle, press},
+        {"hidden cell", [](const Scene& s) { return s.cell; }, press, {}},
+    };
+    const auto byAction = [](const QString& action) {
+        return Channel([action](QWidget*, QAccessibleInterface* iface) { Act(iface, action); });
+    };
+    for (const auto& c : controls) {
+        const auto row = [&](const QString& channel, const Channel& reach) {
+            QTest::addRow("%s, %s", c.name, qPrintable(channel)) << c.pick << reach;
+        };
+        row(QStringLiteral("mouse"), mouse);
+        row(QStringLiteral("keys"), keys);
+        row(c.own.toLower() + QStringLiteral(" action"), byAction(c.own));
+        if (!c.other.isEmpty()) row(c.other.toLower() + QStringLiteral(" action"), byAction(c.other));
+        row(QStringLiteral("focus request"), focusRequest);
+    }
 }
 
-// A button under a panel that covers it whole, and a button, an option and a cell on a hidden panel:
-// whatever reaches them, no handler runs, no check changes and the focus stays where it was.
+// Whatever reaches an unseen control, no handler runs, no check changes and the focus stays where it was.
 void TestReach::unseenControlTakesNothing() {
-    QFETCH(QString, control);
-    QFETCH(QString, channel);
+    QFETCH(PickControl, pick);
+    QFETCH(Channel, channel);
     QWidget window;
     window.resize(400, 300);
     auto* focusHolder = new TButton(&window);
     focusHolder->SetBounds(300, 0, 80, 30);
-    auto* covered = new TButton(&window);
-    covered->SetBounds(10, 10, 80, 30);
+    Scene scene;
+    scene.covered = new TButton(&window);
+    scene.covered->SetBounds(10, 10, 80, 30);
     auto* cover = new TPanel(&window);
     cover->SetBounds(0, 0, 200, 100);
     auto* hidden = new TPanel(&window);
     hidden->SetBounds(0, 120, 300, 150);
-    auto* hiddenButton = new TButton(hidden);
-    hiddenButton->SetBounds(10, 10, 80, 30);
+    scene.hiddenButton = new TButton(hidden);
+    scene.hiddenButton->SetBounds(10, 10, 80, 30);
     auto* group = new TGroupBox(hidden);
     group->SetBounds(100, 0, 100, 100);
-    auto* option = new TRadioButton(group);
-    option->SetBounds(10, 20, 80, 20);
-    auto* cell = new TPanel(hidden);
-    cell->SetBounds(220, 10, 40, 40);
-    new TPanelRow(hidden, {cell});
+    scene.option = new TRadioButton(group);
+    scene.option->SetBounds(10, 20, 80, 20);
+    scene.cell = new TPanel(hidden);
+    scene.cell->SetBounds(220, 10, 40, 40);
+    new TPanelRow(hidden, {scene.cell});
     int handled = 0;
-    for (TButton* button : {covered, hiddenButton}) button->OnClick = [&](TObject*) { ++handled; };
-    option->OnClick = [&](TObject*) { ++handled; };
-    cell->OnClick = [&](TObject*) { ++handled; };
+    for (TButton* button : {scene.covered, scene.hiddenButton}) button->OnClick = [&](TObject*) { ++handled; };
+    scene.option->OnClick = [&](TObject*) { ++handled; };
+    scene.cell->OnClick = [&](TObject*) { ++handled; };
     hidden->Hide();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     focusHolder->setFocus();
 
-    QWidget* target = control == "covered button"  ? static_cast<QWidget*>(covered)
-                      : control == "hidden button" ? static_cast<QWidget*>(hiddenButton)
-                      : control == "hidden option" ? static_cast<QWidget*>(option)
-                                                   : static_cast<QWidget*>(cell);
+    QWidget* target = pick(scene);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(target);
     QVERIFY(iface && iface->actionInterface());
     QVERIFY(iface->state().invisible);
     QVERIFY(!iface->state().focusable);
     QVERIFY(iface->actionInterface()->actionNames().isEmpty());
-    if (channel == "mouse") {
-        QTest::mouseClick(target, Qt::LeftButton);
-        QTest::mouseDClick(target, Qt::LeftButton);
-    }
-    if (channel == "keys") {
-        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(target, key);
-    }
-    if (channel == "press action") iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    if (channel == "toggle action") iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    if (channel == "focus request") {
-        iface->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
-        target->setFocus();
-    }
+    channel(target, iface);
     QCOMPARE(handled, 0);
-    QVERIFY(!option->Checked());
+    QVERIFY(!scene.option->Checked());
     QCOMPARE(QApplication::focusWidget(), focusHolder);
 
     // Once in view, the same control acts.

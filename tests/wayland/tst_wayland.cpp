@@ -57,42 +57,32 @@ private slots:
 // the compositor has a seat (weston inside an X server), and the same holds.
 void TestWayland::looksAsAfterTheFirstActivation() {
     const bool seat = qEnvironmentVariableIsSet("KOMPTEST_WAYLAND_SEAT");
-    vcl::Application->CreateForm(BForm1);
-    int activations = 0;
-    const vcl::TNotifyEvent activate = BForm1->OnActivate;
-    BForm1->OnActivate = [&](vcl::TObject* sender) {
-        ++activations;
-        activate(sender);
-    };
-    BForm1->ShowInState();
-    QVERIFY(QTest::qWaitForWindowExposed(BForm1));
-    QTRY_COMPARE_WITH_TIMEOUT(activations, 1, 10000);
-    if (!seat) QVERIFY(!BForm1->isActiveWindow());
+    TestWindow w(TestWindow::Showing::WithoutWaiting);
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form()));
+    QTRY_COMPARE_WITH_TIMEOUT(w.Activations(), 1, 10000);
+    if (!seat) QVERIFY(!w->isActiveWindow());
     QCOMPARE(testdata::GivenAnswers->Count(), testdata::QuestionCount);
-    QVERIFY(!BForm1->Button4->Enabled() && !BForm1->Button5->Enabled());
+    QVERIFY(!w->Button4->Enabled() && !w->Button5->Enabled());
 
-    BForm1->hide();
-    BForm1->ShowInState();
-    QVERIFY(QTest::qWaitForWindowExposed(BForm1));
+    w->hide();
+    w->ShowInState();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form()));
     // The compositor's picture: the main panel's face over most of the window, none of the window's own
     // colour, which would show beside a panel left at its stored size (taken until the window has painted
     // at its maximized size).
     const QRgb face = vcl::ToQColor(vcl::clBtnFace).rgb();
-    const QRgb own = vcl::ToQColor(BForm1->Color()).rgb();
+    const QRgb own = vcl::ToQColor(w->Color()).rgb();
     auto painted = [&] {
         const QImage shot = Screenshot();
-        return !shot.isNull() && BForm1->Panel1->geometry() == BForm1->rect() && Pixels(shot, own) == 0 &&
-               Pixels(shot, face) > BForm1->width() * BForm1->height() * 3 / 4;
+        return !shot.isNull() && w->Panel1->geometry() == w->rect() && Pixels(shot, own) == 0 &&
+               Pixels(shot, face) > w->width() * w->height() * 3 / 4;
     };
     // Once seen so, it has been so: weston's picture may catch a frame on its way (a caret blink), and the
     // check is asked again after it first holds.
     bool seen = false;
     QTRY_VERIFY_WITH_TIMEOUT(seen || (seen = painted()), 10000);
-    QVERIFY2(BForm1->width() > 1000, qPrintable(QString::number(BForm1->width())));
-    QCOMPARE(activations, 1);
-
-    BForm1->Close();
-    delete BForm1;
+    QVERIFY2(w->width() > 1000, qPrintable(QString::number(w->width())));
+    QCOMPARE(w.Activations(), 1);
 }
 
 KOMPTEST_MAIN(TestWayland)

@@ -20,20 +20,14 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import Broken, find, has_state, run_case, wait_for  # noqa: E402
+from atspi_candidate import Broken, find, find_app, has_state, run_case, wait_for  # noqa: E402
 from screensaver import SAVER_SECONDS, saver_timeout, screen_saver_comes, screen_stays_on, set_up_screen_saver  # noqa: E402
 
 TITLE = "Компьютерное тестирование"
 
 
 def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.name == TITLE:
-                return app
-        except Exception:
-            pass
-    return None
+    return find_app(lambda app: app.name == TITLE)
 
 
 def focused_window():
@@ -42,10 +36,8 @@ def focused_window():
 
 
 def kiosk(binary):
-    environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_TIME="")
-    # libfaketime is preloaded ahead of the sanitizer runtime of an instrumented build.
-    environment["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    program = subprocess.Popen(["faketime", "-f", "+0 x100", binary], env=environment)
+    # The test's environment carries the locale and the sanitizer options the program runs with.
+    program = subprocess.Popen(["faketime", "-f", "+0 x100", binary])
     app = None
     try:
         app = wait_for("the program in the accessibility tree", application, 30)

@@ -22,10 +22,10 @@ import pyatspi
 from gi.repository import GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import Broken, descendants, find, has_state, parent_of, run_case, wait_for  # noqa: E402
+from atspi_candidate import Broken, descendants, find, has_state, process_app, question_text, run_case, wait_for  # noqa: E402
 
 # Finds the window of a process, and closes it, through the window manager.
-WINDOW_HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "x11-window.sh")
+WINDOW_HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "x11-window.sh")
 
 SCORE_PREFIX = "Результат "
 TIME_PREFIX = "Время работы  "
@@ -48,9 +48,8 @@ class Program:
     environment given, as in the clock-step case."""
 
     def __init__(self, binary, clock, extra_environment=None):
-        environment = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="", LC_TIME="", **(extra_environment or {}))
-        # libfaketime is preloaded ahead of the sanitizer runtime of an instrumented build.
-        environment["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        # The test's environment carries the locale and the sanitizer options the program runs with.
+        environment = dict(os.environ, **(extra_environment or {}))
         self.launched = time.monotonic()
         command = [binary] if clock is None else ["faketime", "-f", clock, binary]
         self.process = subprocess.Popen(command, env=environment)
@@ -59,14 +58,7 @@ class Program:
         self.pid = self.app.get_process_id()
 
     def _find_app(self):
-        # faketime runs the program as its child.
-        for app in pyatspi.Registry.getDesktop(0):
-            try:
-                if app is not None and app.name == "Компьютерное тестирование" and self.process.pid in (app.get_process_id(), parent_of(app.get_process_id())):
-                    return app
-            except Exception:
-                pass
-        return None
+        return process_app(self.process, "Компьютерное тестирование")
 
     def all(self, role=None):
         return descendants(self.app, role)
@@ -114,9 +106,7 @@ class Program:
         return None
 
     def question_text(self):
-        box = self.find(pyatspi.ROLE_TEXT)
-        text = box.queryText()
-        return text.getText(0, text.characterCount)
+        return question_text(self.app)
 
     def x_window(self):
         """The program's top-level window once the window manager manages it, by the process id it announces."""

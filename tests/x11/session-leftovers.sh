@@ -5,7 +5,7 @@
 # daemon started for it would be) and returns must not leave that child holding the test's output open,
 # which would keep CTest waiting until its timeout.
 set -euo pipefail
-session=$(dirname "$0")/x11-session.sh
+session=$(dirname "$0")/../support/x11-session.sh
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 began=$(date +%s)

@@ -163,10 +163,8 @@ void TestX11::startsMaximizedWithItsCaption() {
 }
 
 void TestX11::normalBoundsAreTheFramesBounds() {
-    vcl::Application->CreateForm(BForm1);
-    BForm1->SetWindowState(vcl::wsNormal);
-    BForm1->ShowInState();
-    const WId id = BForm1->winId();
+    TestWindow w(TestWindow::Showing::WithoutWaiting, vcl::wsNormal);
+    const WId id = w->winId();
     // The frame as the window manager announces it (left, right, top, bottom) and the client window's place
     // on the screen as the X server has it.
     const auto extents = [&] {
@@ -190,11 +188,9 @@ void TestX11::normalBoundsAreTheFramesBounds() {
     const QMargins frame = extents();
     const QRect outer(192, 119, 747, 829);
     QTRY_COMPARE_WITH_TIMEOUT(client(), outer - frame, kWait);
-    QCOMPARE(BForm1->frameGeometry(), outer);
+    QCOMPARE(w->frameGeometry(), outer);
     // Panel1 is stretched at the first activation, which the window manager may grant after the move.
-    QTRY_COMPARE_WITH_TIMEOUT(BForm1->Panel1->size(), (outer - frame).size(), kWait);
-    BForm1->Close();
-    delete BForm1;
+    QTRY_COMPARE_WITH_TIMEOUT(w->Panel1->size(), (outer - frame).size(), kWait);
 }
 
 void TestX11::mouseCandidateTakesAWholeTest() {

@@ -58,49 +58,36 @@ void TestX11FirstLook::looksActivatedAndTheFirstClickActs() {
     QVERIFY2(QStringList({QStringLiteral("focus-new"), QStringLiteral("no-focus-new"), QStringLiteral("no-wm")})
                  .contains(policy),
              qPrintable(policy));
-    QStringList messages;
-    vcl::Application->OnShowException = [&](const QString& message) { messages << message; };
-    vcl::Application->CreateForm(BForm1);
-    int activations = 0;
-    const vcl::TNotifyEvent activate = BForm1->OnActivate;
-    BForm1->OnActivate = [&](vcl::TObject* sender) {
-        ++activations;
-        activate(sender);
-    };
-    BForm1->ShowInState();
-    QCOMPARE(activations, 0);  // not before the window is on screen
-    QVERIFY(QTest::qWaitForWindowExposed(BForm1));
+    TestWindow w(TestWindow::Showing::WithoutWaiting);
+    QCOMPARE(w.Activations(), 0);  // not before the window is on screen
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form()));
 
-    QTRY_COMPARE_WITH_TIMEOUT(activations, 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(w.Activations(), 1, kWait);
     QCOMPARE(testdata::GivenAnswers->Count(), testdata::QuestionCount);
-    QTRY_COMPARE_WITH_TIMEOUT(BForm1->Panel1->geometry(), BForm1->rect(), kWait);
-    QVERIFY2(BForm1->width() > 1000, qPrintable(QString::number(BForm1->width())));
-    const QRgb own = vcl::ToQColor(BForm1->Color()).rgb();
-    QTRY_COMPARE_WITH_TIMEOUT(PixelsOnScreen(BForm1, own), 0, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Panel1->geometry(), w->rect(), kWait);
+    QVERIFY2(w->width() > 1000, qPrintable(QString::number(w->width())));
+    const QRgb own = vcl::ToQColor(w->Color()).rgb();
+    QTRY_COMPARE_WITH_TIMEOUT(PixelsOnScreen(w.Form(), own), 0, kWait);
 
     // The session is what it says: a window manager that focuses new windows, or the program taking the
     // keyboard itself, has made the window active by now; openbox with focusNew off has not.
     if (policy == QStringLiteral("no-focus-new"))
-        QVERIFY2(!BForm1->isActiveWindow(), "the window manager focused the new window");
+        QVERIFY2(!w->isActiveWindow(), "the window manager focused the new window");
     else
-        QTRY_VERIFY_WITH_TIMEOUT(BForm1->isActiveWindow(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), kWait);
 
     // The first click, with the real pointer, on Вариант 1 where it is drawn now.
-    const QPoint at = BForm1->Button1->mapToGlobal(BForm1->Button1->rect().center());
+    const QPoint at = w->Button1->mapToGlobal(w->Button1->rect().center());
     QVERIFY(Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
                  QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
-    QTRY_VERIFY_WITH_TIMEOUT(BForm1->Panel2->Visible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Panel2->Visible(), kWait);
     QCOMPARE(testdata::CurrentQuestion, 1);
     // The click focuses the window where the window manager waited for it; the activation it brings runs
     // nothing more.
-    QTRY_VERIFY_WITH_TIMEOUT(BForm1->isActiveWindow(), kWait);
-    QCOMPARE(activations, 1);
-    QVERIFY(BForm1->Panel2->Visible());
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u' ')));
-
-    BForm1->Close();
-    delete BForm1;
-    vcl::Application->OnShowException = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), kWait);
+    QCOMPARE(w.Activations(), 1);
+    QVERIFY(w->Panel2->Visible());
+    QVERIFY2(w.Messages().isEmpty(), qPrintable(w.Messages().join(u' ')));
 }
 
 KOMPTEST_MAIN(TestX11FirstLook)
