@@ -37,6 +37,22 @@ QFont Face(int pixels, bool bold = false) {
     return font;
 }
 
+// A push button that shows the keyboard focus with a dotted frame inside its edge, in its text colour
+// (the style marks a focused push button only by the colour of its edge).
+class Button : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(4, 4, -5, -5));
+    }
+};
+
 // A raised panel one pixel wide in its own colour, its caption centred.
 class Panel : public QWidget {
 public:
@@ -136,7 +152,7 @@ int main(int argc, char* argv[]) {
 
     int top = 110;
     for (const char* caption : {"Вариант 1", "Вариант 2", "Вариант 3"}) {
-        auto* button = new QPushButton(QString::fromUtf8(caption), client);
+        auto* button = new Button(QString::fromUtf8(caption), client);
         button->setAutoDefault(false);
         button->setFont(Face(19));
         button->setGeometry(100, top, 140, 50);
@@ -165,8 +181,8 @@ int main(int argc, char* argv[]) {
     question->setFrameShape(QFrame::Box);
     question->setGeometry(16, 80, 185, 33);
     question->setPlainText(QStringLiteral("RichEdit1"));
-    auto* result = new QPushButton(QStringLiteral("Результат"), testPanel);
-    auto* clear = new QPushButton(QStringLiteral("Очистить"), testPanel);
+    auto* result = new Button(QStringLiteral("Результат"), testPanel);
+    auto* clear = new Button(QStringLiteral("Очистить"), testPanel);
     for (auto [button, y] : {std::pair{result, 120}, std::pair{clear, 168}}) {
         button->setAutoDefault(false);
         button->setGeometry(40, y, 100, 30);

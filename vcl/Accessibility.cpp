@@ -40,14 +40,25 @@ QSet<const QObject*>& Unseen() {
     return unseen;
 }
 
-// Everything Qt tells assistive technology passes here. A new name or description of an object renewed
-// for the display on the way is not sent: no reader knows the object yet, and the focus that ends the
-// display makes it ask the object for both (each such change costs a message on the accessibility bus).
+// A change that only a reader who knows the object needs to hear of: its name, its description, or a
+// state other than the focus (an option checked or cleared).
+bool ForReadersWhoKnowIt(const QAccessibleEvent* event) {
+    switch (event->type()) {
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged: return true;
+    case QAccessible::StateChanged:
+        return !static_cast<const QAccessibleStateChangeEvent*>(event)->changedStates().focused;
+    default: return false;
+    }
+}
+
+// Everything Qt tells assistive technology passes here. A new name, description or state of an object
+// renewed for the display on the way is not sent: no reader knows the object yet, and the focus that
+// ends the display makes it ask the object for all of them (each such change costs a message on the
+// accessibility bus).
 void Tell(QAccessibleEvent* event) {
     const QAccessible::Event type = event->type();
-    if ((type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged) &&
-        Unseen().contains(event->object()))
-        return;
+    if (ForReadersWhoKnowIt(event) && Unseen().contains(event->object())) return;
     if (type == QAccessible::Focus) Unseen().clear();
     if (Listener()) {
         Listener()(event);

@@ -13,8 +13,10 @@
 #include <QDBusPendingReply>
 #endif
 
-#ifdef KOMPTEST_HAVE_XCB_SCREENSAVER
-#include <xcb/screensaver.h>
+#ifdef KOMPTEST_HAVE_XCB
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #endif
 
 namespace vcl {
@@ -34,7 +36,27 @@ void UnInhibit(std::uint32_t cookie) {
 }
 #endif
 
-#ifdef KOMPTEST_HAVE_XCB_SCREENSAVER
+#ifdef KOMPTEST_HAVE_XCB
+// The X server's screen saver extension, spoken through libxcb's generic request call on Qt's own
+// connection: its one request the keeper makes needs no library of its own to be loaded at start-up.
+xcb_extension_t screenSaverExtension = {"MIT-SCREEN-SAVER", 0};
+constexpr std::uint8_t kSuspendOpcode = 5;
+
+// Suspend (1) or resume (0) the screen saver and DPMS timers for this client.
+void SendSuspend(xcb_connection_t* connection, std::uint32_t suspend) {
+    struct {
+        std::uint8_t majorOpcode;
+        std::uint8_t minorOpcode;
+        std::uint16_t length;
+        std::uint32_t suspend;
+    } request = {0, 0, 0, suspend};
+    static_assert(sizeof(request) == 8);
+    static const xcb_protocol_request_t kind = {1, &screenSaverExtension, kSuspendOpcode, 1};
+    // xcb_send_request fills in the opcodes and the length, and needs two vectors of its own before ours.
+    iovec parts[3] = {{}, {}, {&request, sizeof(request)}};
+    xcb_send_request(connection, 0, parts + 2, &kind);
+}
+
 xcb_connection_t* XConnection() {
     if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
         return x11->connection();
@@ -45,9 +67,9 @@ xcb_connection_t* XConnection() {
 }  // namespace
 
 ScreenKeeper::ScreenKeeper(QObject* parent) : QObject(parent) {
-#ifdef KOMPTEST_HAVE_XCB_SCREENSAVER
+#ifdef KOMPTEST_HAVE_XCB
     // Asked now, answered by the time a test starts: the hold itself does not wait for the X server.
-    if (xcb_connection_t* connection = XConnection()) xcb_prefetch_extension_data(connection, &xcb_screensaver_id);
+    if (xcb_connection_t* connection = XConnection()) xcb_prefetch_extension_data(connection, &screenSaverExtension);
 #endif
 }
 
@@ -91,15 +113,15 @@ void ScreenKeeper::Release() {
 }
 
 void ScreenKeeper::SuspendXScreenSaver(bool suspend) {
-#ifdef KOMPTEST_HAVE_XCB_SCREENSAVER
+#ifdef KOMPTEST_HAVE_XCB
     // The X server counts suspensions per client and drops them when the client goes, so a program that
     // ends abnormally leaves the screen saver as it found it. The suspension covers the DPMS timers too.
     if (suspend == xSuspended_) return;
     xcb_connection_t* connection = XConnection();
     if (!connection) return;
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_screensaver_id);
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &screenSaverExtension);
     if (!extension || !extension->present) return;
-    xcb_screensaver_suspend(connection, suspend ? 1 : 0);
+    SendSuspend(connection, suspend ? 1 : 0);
     xcb_flush(connection);
     xSuspended_ = suspend;
 #else

@@ -154,6 +154,10 @@ void TestAnnounce::displayToldAsOneFocus_data() {
     };
     // The focus stays on the first option, a new object for the new question: the program tells of it.
     QTest::addRow("a cell, answering") << none << WindowAction([](TestWindow& w) { w.Show(2); }) << "RadioButton1";
+    // Leaving an answered question clears its option: a change of state of the new objects.
+    QTest::addRow("a cell, answering, from an answered question")
+        << WindowAction([](TestWindow& w) { w.Pick(3); }) << WindowAction([](TestWindow& w) { w.Show(2); })
+        << "RadioButton1";
     QTest::addRow("Page Down on the option")
         << none << WindowAction([](TestWindow& w) { w.KeyToFocus(Qt::Key_PageDown); }) << "RadioButton1";
     // The focus moves from the result line to the question box: Qt tells of it.
@@ -186,10 +190,14 @@ void TestAnnounce::displayToldAsOneFocus() {
     QCOMPARE(told.size(), size_t(1));
     QCOMPARE(told.front(), QApplication::focusWidget());
     if (!focused.startsWith(QStringLiteral("RadioButton"))) return;
-    // The answer group's objects are new for this display: their new names are not sent ahead of the
-    // focus, which makes a reader ask for them, and asked, they read the question on display.
+    // The answer group's objects are new for this display: their new names and states are not sent ahead
+    // of the focus, which makes a reader ask for them, and asked, they read the question on display.
     QCOMPARE(HeardOf(w->GroupBox1, QAccessible::NameChanged), 0);
-    for (int k = 1; k <= 4; ++k) QCOMPARE(HeardOf(w->RadioButton(k), QAccessible::NameChanged), 0);
+    for (int k = 1; k <= 4; ++k) {
+        QCOMPARE(HeardOf(w->RadioButton(k), QAccessible::NameChanged), 0);
+        QCOMPARE(HeardOf(w->RadioButton(k), QAccessible::StateChanged), 0);
+        QVERIFY(!QAccessible::queryAccessibleInterface(w->RadioButton(k))->state().checked);
+    }
     const QString group = QAccessible::queryAccessibleInterface(w->GroupBox1)->text(QAccessible::Name);
     QVERIFY2(group.startsWith(QStringLiteral("Вопрос %1 из 24").arg(testdata::CurrentQuestion)), qPrintable(group));
     QCOMPARE(
