@@ -3,22 +3,48 @@
 
 #pragma once
 // What assistive technology (a screen reader, through AT-SPI) learns of the controls beyond what Qt's own
-// widgets tell it.
+// widgets tell it, and what Qt would tell it wrongly.
+
+#include <QAccessible>
 
 #include <functional>
 
+class QAbstractButton;
 class QAccessibleEvent;
+class QAccessibleInterface;
+class QObject;
+class QTextEdit;
 class QWidget;
 
 namespace vcl {
 
-// The longest text an assistive technology may put into a text box at once (far more than a question).
-inline constexpr int kLongestAccessibleInsertion = 4096;
+// The accessible object of one of the component layer's controls, or null where the object is none of
+// them.
+using TControlAccessibleFactory = QAccessibleInterface* (*)(QObject* object);
 
-// Makes forms known as windows, panels with a click event as push buttons, and buttons that the user
-// cannot see as offering nothing; radio buttons are labelled by their own text only (not by their group
-// box). The application object does it once at start-up, before any control exists.
-void RegisterAccessibleControls();
+// Makes forms known as windows and the application named after its form; every other object is asked of
+// controls first. Installed at start-up, before any control exists.
+void InstallAccessibleObjects(TControlAccessibleFactory controls);
+
+// A form says so itself as it is made: a top-level widget marked so.
+void MarkAsForm(QWidget* form);
+bool IsForm(const QObject* object);
+
+// A push button or a radio button (role), described as Qt describes it but labelled by its own text only
+// (not by its group box), offering nothing and taking no action while the user cannot see it.
+QAccessibleInterface* NewButtonAccessible(QAbstractButton* button, QAccessible::Role role);
+// A text box's text through offsets checked whole, with nothing inserted at once longer than
+// LongestAccessibleInsertion.
+QAccessibleInterface* NewTextBoxAccessible(QTextEdit* box);
+
+// The longest text an assistive technology may put into a text box at once, in the box or over the bus;
+// until one is set, any.
+void SetLongestAccessibleInsertion(int length);
+int LongestAccessibleInsertion();
+
+// What an assistive technology learns of a control the user cannot see (hidden, or covered whole by
+// another) is what the user sees: nothing shown, nothing to focus.
+void ReportWhatTheUserSees(QAccessible::State& state, const QWidget* control);
 
 // A screen reader presents a focus change only when the focus reaches an object it has not seen focused
 // before; a display that changes the texts of the same controls is not one. RenewForScreenReaders gives the

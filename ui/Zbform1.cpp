@@ -4,7 +4,7 @@
 #include "ui/Zbform1.h"
 
 #include "testdata/Bank.h"
-#include "vcl/Accessibility.h"
+#include "platform/Accessibility.h"
 #include "vcl/Policies.h"
 
 #include <QApplication>
@@ -34,6 +34,9 @@ constexpr vcl::TFontSpec kFont19Bold{19, true};
 constexpr vcl::TFontSpec kFont16Bold{16, true};
 constexpr vcl::TFontSpec kFont13Bold{13, true};
 constexpr std::nullopt_t kParentFont = std::nullopt;
+
+// Far more than a question holds.
+constexpr int kLongestInsertion = 4096;
 
 // One control of the stored layout. Controls are made in the order of the layout, which is also their
 // tab order and their stacking order (a later sibling lies above an earlier one).
@@ -97,6 +100,9 @@ QString QuestionForScreenReaders(int n, const AnsiString& question) {
 }  // namespace
 
 TBForm1::TBForm1() {
+    // A text an assistive technology puts into the question box at once is refused when it is longer than
+    // any question could be (Qt takes seconds over a huge one).
+    vcl::SetLongestAccessibleInsertion(kLongestInsertion);
     LoadStoredLayout();
     BindEvents();
     NameForScreenReaders(*this);

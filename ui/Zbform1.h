@@ -8,7 +8,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
-#include "vcl/ScreenKeeper.h"
+#include "platform/ScreenKeeper.h"
 #include "vcl/StdCtrls.h"
 
 #include <array>

@@ -3,9 +3,9 @@
 
 #include "vcl/ExtCtrls.h"
 
-#include "vcl/Contrast.h"
-#include "vcl/ScreenReader.h"
-#include "vcl/WindowSystem.h"
+#include "platform/Contrast.h"
+#include "platform/ScreenReader.h"
+#include "platform/WindowSystem.h"
 
 #include <algorithm>
 

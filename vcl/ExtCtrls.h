@@ -4,7 +4,7 @@
 #pragma once
 // Panels, the keyboard row over a strip of panels, and the timer.
 
-#include "vcl/Contrast.h"
+#include "platform/Contrast.h"
 #include "vcl/Controls.h"
 
 #include <QKeyEvent>

@@ -3,10 +3,11 @@
 
 #include "vcl/Forms.h"
 
+#include "platform/Accessibility.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Policies.h"
-#include "vcl/Reach.h"
-#include "vcl/WindowSystem.h"
+#include "platform/Reach.h"
+#include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -29,6 +30,8 @@ void HandleUnknownException() {
 }
 
 TForm::TForm() : TControlOf(nullptr) {
+    // Before anything that tells assistive technology of the window, which then asks what it is.
+    MarkAsForm(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
     SetBorderIcons({});

@@ -3,13 +3,13 @@
 
 #include "vcl/Policies.h"
 
-#include "vcl/Accessibility.h"
+#include "vcl/AccessibleControls.h"
 #ifdef KOMPTEST_HAVE_ATSPI
-#include "vcl/BusGate.h"
+#include "platform/BusGate.h"
 #endif
 #include "vcl/Graphics.h"
-#include "vcl/Reach.h"
-#include "vcl/ScreenReader.h"
+#include "platform/Reach.h"
+#include "platform/ScreenReader.h"
 
 #include <QApplication>
 #include <QCoreApplication>

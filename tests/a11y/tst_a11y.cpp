@@ -9,7 +9,7 @@
 #include "support/TestWindow.h"
 
 #include "testdata/Bank.h"
-#include "vcl/Accessibility.h"
+#include "platform/Accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

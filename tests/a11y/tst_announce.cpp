@@ -9,7 +9,7 @@
 #include "support/TestWindow.h"
 #include "support/TimerSeam.h"
 #include "testdata/Bank.h"
-#include "vcl/Accessibility.h"
+#include "platform/Accessibility.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/StdCtrls.h"

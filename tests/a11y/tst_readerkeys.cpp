@@ -10,7 +10,7 @@
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 #include "testdata/TestStore.h"
-#include "vcl/ScreenReader.h"
+#include "platform/ScreenReader.h"
 
 #include <QAccessible>
 #include <QApplication>

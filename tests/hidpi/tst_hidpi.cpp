@@ -7,7 +7,7 @@
 
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
-#include "vcl/Contrast.h"
+#include "platform/Contrast.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -5,7 +5,8 @@
 // sentence, line or paragraph at, before and after any offset, at once, within the text.
 
 #include "support/TestMain.h"
-#include "vcl/Accessibility.h"
+#include "platform/Accessibility.h"
+#include "vcl/AccessibleControls.h"
 #include "vcl/ComCtrls.h"
 
 #include <QAccessible>

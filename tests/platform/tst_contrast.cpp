@@ -4,7 +4,7 @@
 // Text colours made readable on their backgrounds, whatever the palette gives.
 
 #include "support/TestMain.h"
-#include "vcl/Contrast.h"
+#include "platform/Contrast.h"
 #include "vcl/ExtCtrls.h"
 
 #include <QLabel>

@@ -30,7 +30,7 @@
 #include "support/TestWindow.h"
 #include "support/TimerSeam.h"
 #include "testdata/Bank.h"
-#include "vcl/Contrast.h"
+#include "platform/Contrast.h"
 
 using runmodel::Key;
 using runmodel::Part;

@@ -25,7 +25,7 @@
 #include "support/Answers.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
-#include "vcl/Contrast.h"
+#include "platform/Contrast.h"
 
 namespace {
 
