@@ -5,9 +5,12 @@
 
 #include "testdata/Bank.h"
 #include "platform/Accessibility.h"
+#include "platform/ScreenReader.h"
+#include "platform/WindowSystem.h"
 #include "vcl/Policies.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <optional>
 
@@ -97,6 +100,23 @@ QString QuestionForScreenReaders(int n, const AnsiString& question) {
     return QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount) + vcl::ToQString(question);
 }
 
+// Page Down and Page Up anywhere in the window show the next and the previous question: a click on the
+// cell after or before the one last clicked, wherever the strip's focus mark stands, while the strip is
+// shown, once the control with the focus has passed them on (a screen reader is offered them first).
+bool PageThroughQuestions(vcl::TPanelRow& cells, const QKeyEvent* key) {
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const int step = key->key() == Qt::Key_PageDown ? 1 : key->key() == Qt::Key_PageUp ? -1 : 0;
+    if (step == 0 || !cells.Shown()) return false;
+    // With NumLock off the keypad's 9 and 3 are Page Up and Page Down, and a screen reader's review keys.
+    // Qt's bridge hands a key to the program when the reader answers late (over 100 ms), consumed or not:
+    // while a screen reader runs, those keys are left to it. Any other client of the accessibility bus
+    // (an on-screen keyboard, a test tool) takes no keys: for it they page.
+    if ((key->modifiers() & Qt::KeypadModifier) && vcl::ScreenReaderRuns()) return true;
+    // A held key pages once.
+    if (!key->isAutoRepeat()) cells.ClickNeighbour(step);
+    return true;
+}
+
 }  // namespace
 
 TBForm1::TBForm1() {
@@ -178,6 +198,11 @@ void TBForm1::BindEvents() {
     for (int n = 1; n <= QuestionCount; ++n) P(n)->OnClick = [this, n](TObject* sender) { PClick(sender, n); };
     for (int k = 1; k <= 4; ++k) RadioButton(k)->OnClick = [this, k](TObject* sender) { RadioButtonClick(sender, k); };
     Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
+    cellRow_->OnWindowKeyPress = [this](QKeyEvent* key) { return PageThroughQuestions(*cellRow_, key); };
+    // The question box leaves the paging keys to the window.
+    RichEdit1->SetWindowKeys({Qt::Key_PageDown, Qt::Key_PageUp});
+    // An X server's repeats of a held Page key read late would pass for new presses.
+    vcl::PassHeldPageKeysOnce();
 }
 
 void TBForm1::FormCreate(TObject*) {
