@@ -71,6 +71,9 @@ void Tell(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(Tell);
 }
 
+// The property of a box whose buttons are labelled by their own text only.
+constexpr char kOwnTextOnlyProperty[] = "komptestOwnTextOnly";
+
 // A push button or a radio button, described as Qt describes it; one the user cannot see offers no
 // action and takes none (Qt's own would press a hidden button or take the focus to a covered one).
 class TButtonAccessible : public QAccessibleWidget {
@@ -109,10 +112,12 @@ public:
     }
 
     // Qt reports a radio button in a titled group box as labelled by the box, and a screen reader then says
-    // the box's name with every option it reaches; the box's name carries the question, said once as the
-    // focus enters the box, so an option is labelled by nothing but its text.
+    // the box's name with every option it reaches; in a box marked so, a button is labelled by nothing but
+    // its text.
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
         auto relations = QAccessibleWidget::relations(match);
+        const QWidget* parentWidget = widget()->parentWidget();
+        if (!parentWidget || !parentWidget->property(kOwnTextOnlyProperty).toBool()) return relations;
         const QAccessibleInterface* box = parent();
         relations.removeIf(
             [box](const auto& relation) { return relation.second == QAccessible::Label && relation.first == box; });
@@ -375,6 +380,8 @@ void InstallAccessibleObjects(TControlAccessibleFactory controls) {
     QAccessible::installFactory(Factory);
     QAccessible::installUpdateHandler(Tell);
 }
+
+void LabelButtonsByOwnTextOnly(QWidget* box) { box->setProperty(kOwnTextOnlyProperty, true); }
 
 void MarkAsForm(QWidget* form) { form->setProperty(kFormProperty, true); }
 

@@ -30,9 +30,12 @@ void InstallAccessibleObjects(TControlAccessibleFactory controls);
 void MarkAsForm(QWidget* form);
 bool IsForm(const QObject* object);
 
-// A push button or a radio button (role), described as Qt describes it but labelled by its own text only
-// (not by its group box), offering nothing and taking no action while the user cannot see it.
+// A push button or a radio button (role), described as Qt describes it, offering nothing and taking no
+// action while the user cannot see it.
 QAccessibleInterface* NewButtonAccessible(QAbstractButton* button, QAccessible::Role role);
+// The buttons in box are labelled by nothing but their own text, where Qt reports those of a titled
+// group box labelled by the box (a screen reader then says the box's name with every button).
+void LabelButtonsByOwnTextOnly(QWidget* box);
 // A text box's text through offsets checked whole, with nothing inserted at once longer than
 // LongestAccessibleInsertion.
 QAccessibleInterface* NewTextBoxAccessible(QTextEdit* box);

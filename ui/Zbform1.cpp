@@ -74,7 +74,10 @@ void MarkCell(vcl::TPanel* cell, bool shown) {
 
 // What a screen reader says beyond the captions. The strip's caption is never seen, so it has a name of
 // its own; the window's description is the topic, read with the title when the window comes up.
-void NameForScreenReaders(TBForm1& f) { f.Panel3->setAccessibleName(QStringLiteral("Номера вопросов")); }
+void NameForScreenReaders(TBForm1& f) {
+    f.Panel3->setAccessibleName(QStringLiteral("Номера вопросов"));
+    vcl::LabelButtonsByOwnTextOnly(f.GroupBox1);
+}
 
 QString ResultForScreenReaders(const TBForm1& f) {
     return vcl::ToQString(f.Lab2->Caption()) + QStringLiteral(" ") + vcl::ToQString(f.Lab3->Caption());
@@ -95,7 +98,8 @@ void DescribeFrozenQuestion(TBForm1& f, int n, const AnsiString& question, const
 }
 
 // The answer group is named by the question it answers: a screen reader says it as the focus enters the
-// group, which every display of a question makes it do (see ShowQuestion).
+// group, which every display of a question makes it do (see ShowQuestion), and an option is labelled by
+// its own text only, so the question is not said again with every option.
 QString QuestionForScreenReaders(int n, const AnsiString& question) {
     return QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount) + vcl::ToQString(question);
 }

@@ -3,7 +3,7 @@
 
 #pragma once
 // The controls' accessible objects: panels with a click event are push buttons, buttons and radio buttons
-// are labelled by their own text and offer nothing while unseen, the rich-text box's text is read through
+// are named by their caption and offer nothing while unseen, the rich-text box's text is read through
 // checked offsets.
 
 namespace vcl {
