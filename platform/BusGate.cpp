@@ -426,11 +426,7 @@ bool AccessibilityBusGuarded() {
 
 void GuardAccessibilityBus() {
     static TActivationWatch watch;
-    static const bool installed = [] {
-        QAccessible::installActivationObserver(&watch);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installActivationObserver(&watch);  // Qt keeps one of each observer
     if (QAccessible::isActive()) QTimer::singleShot(0, qApp, &PutGateInFrontOfBridge);
 }
 

@@ -193,11 +193,7 @@ public:
 
 void WatchForScreenReaders() {
     static TActivationWatch activation;
-    static const bool installed = [] {
-        QAccessible::installActivationObserver(&activation);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installActivationObserver(&activation);  // Qt keeps one of each observer
     if (QAccessible::isActive()) QTimer::singleShot(0, &Watch(), &Follow);
 }
 

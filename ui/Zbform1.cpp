@@ -7,7 +7,6 @@
 #include "platform/Accessibility.h"
 #include "platform/ScreenReader.h"
 #include "platform/WindowSystem.h"
-#include "vcl/Policies.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -6,7 +6,6 @@
 #include "platform/Accessibility.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Policies.h"
-#include "platform/Reach.h"
 #include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
@@ -210,18 +209,13 @@ void TApplication::FormActivated(TForm* form) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-    ActivateBeforeFirstInput(receiver, event);
-    if (IsInputForUnseenControl(receiver, event)) return true;
+    // The rules of every event (Policies.h), around its delivery.
+    if (auto* form = dynamic_cast<TForm*>(WindowToActivateBeforeInput(receiver, event, activeForm_ != nullptr)))
+        FormActivated(form);
+    if (StopsBeforeDelivery(receiver, event)) return true;
     const bool handled = DeliverReportingErrors(receiver, event);
     AfterEventDelivered(event);
     return handled;
-}
-
-void TApplication::ActivateBeforeFirstInput(QObject* receiver, const QEvent* event) {
-    // The activation event must have run before the first input reaches a form, also where the window
-    // system never activates the window (no window manager).
-    if (activeForm_ != nullptr || !IsUserInput(event->type()) || !receiver->isWidgetType()) return;
-    if (auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(receiver)->window())) FormActivated(form);
 }
 
 bool TApplication::DeliverReportingErrors(QObject* receiver, QEvent* event) {

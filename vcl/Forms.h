@@ -126,7 +126,6 @@ public:
     void FormDestroyed(TForm* form);
 
 private:
-    void ActivateBeforeFirstInput(QObject* receiver, const QEvent* event);
     bool DeliverReportingErrors(QObject* receiver, QEvent* event);
     TForm* mainForm_ = nullptr;
     TForm* activeForm_ = nullptr;
