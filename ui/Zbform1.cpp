@@ -53,13 +53,11 @@ Control* Make(QWidget* parent, const char* name, TBounds bounds, const AnsiStrin
     return control;
 }
 
-// Qt tells a screen reader of every name and description set, changed or not: only changes are set.
-void SetAccessibleName(QWidget* control, const QString& name) {
-    if (control->accessibleName() != name) control->setAccessibleName(name);
-}
-void SetAccessibleDescription(QWidget* control, const QString& description) {
-    if (control->accessibleDescription() != description) control->setAccessibleDescription(description);
-}
+using vcl::SetAccessibleDescription;
+using vcl::SetAccessibleName;
+
+// Which question of how many, as a screen reader hears it before the question or the answer.
+QString QuestionHeading(int n) { return QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount); }
 
 // A cell is lime once its question has been shown; its accessible state and name say the same to a
 // screen reader. In the name, not a description: a reader shows a button's name on the braille line and
@@ -92,7 +90,7 @@ void DescribeFrozenQuestion(TBForm1& f, int n, const AnsiString& question, const
                 QStringLiteral("Выбран ответ: ") + vcl::ToQString(f.RadioButton(k)->Caption()) + QStringLiteral(".");
     // The stored answer in the name, which a reader puts on the braille line before the line at the caret;
     // the description, spoken after it, has the whole question.
-    SetAccessibleName(f.RichEdit1, QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount) + answer);
+    SetAccessibleName(f.RichEdit1, QuestionHeading(n) + answer);
     SetAccessibleDescription(f.RichEdit1, vcl::ToQString(question));
 }
 
@@ -100,7 +98,7 @@ void DescribeFrozenQuestion(TBForm1& f, int n, const AnsiString& question, const
 // group, which every display of a question makes it do (see ShowQuestion), and an option is labelled by
 // its own text only, so the question is not said again with every option.
 QString QuestionForScreenReaders(int n, const AnsiString& question) {
-    return QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount) + vcl::ToQString(question);
+    return QuestionHeading(n) + vcl::ToQString(question);
 }
 
 // Page Down and Page Up anywhere in the window show the next and the previous question: a click on the

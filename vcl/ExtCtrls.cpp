@@ -162,6 +162,7 @@ bool TPanelRow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TTimer::TTimer(QObject* owner) : QObject(owner) {
+    timer_.setParent(this);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
 }

@@ -99,8 +99,6 @@ public:
     TNotifyEvent OnTimer;
 
 private:
-    // Tests deliver the event without waiting out the interval.
-    friend struct TimerSeam;
     void Restart();
     void Tick();
     QTimer timer_;

@@ -75,7 +75,6 @@ void TForm::ShowInState() {
             FollowScreen();
         }
         break;
-    case TWindowState::wsMinimized: showMinimized(); break;
     case TWindowState::wsNormal: show(); break;
     }
     // Nor does anything give it the keyboard: it takes it, and the first activation follows from that.
