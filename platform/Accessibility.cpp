@@ -134,8 +134,8 @@ private:
 // InsertText there as in Qt 6.8.2 (Debian 13): 100,000 characters, 5.6 s and 5.8 s. Nothing asked here
 // takes longer than the text is long; a text to insert longer than LongestAccessibleInsertion is refused.
 class TTextBoxAccessible : public QAccessibleWidget,
-                            public QAccessibleTextInterface,
-                            public QAccessibleEditableTextInterface {
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
 public:
     explicit TTextBoxAccessible(QTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
@@ -341,7 +341,6 @@ public:
         }
         return QAccessibleApplication::text(t);
     }
-
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
@@ -409,7 +408,6 @@ void ReportWhatTheUserSees(QAccessible::State& state, const QWidget* control) {
     state.focusable = false;
     state.focused = false;
 }
-
 
 void SetAccessibilityListener(std::function<void(QAccessibleEvent*)> listener) { Listener() = std::move(listener); }
 

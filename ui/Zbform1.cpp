@@ -3,10 +3,10 @@
 
 #include "ui/Zbform1.h"
 
-#include "testdata/Bank.h"
 #include "platform/Accessibility.h"
 #include "platform/ScreenReader.h"
 #include "platform/WindowSystem.h"
+#include "testdata/Bank.h"
 
 #include <QApplication>
 #include <QKeyEvent>

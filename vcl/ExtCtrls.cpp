@@ -130,7 +130,8 @@ void TPanelRow::MoveFocus(std::size_t index) {
 
 bool TPanelRow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_)
-        return event->type() == QEvent::KeyPress && OnWindowKeyPress && OnWindowKeyPress(static_cast<QKeyEvent*>(event));
+        return event->type() == QEvent::KeyPress && OnWindowKeyPress &&
+               OnWindowKeyPress(static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         static_cast<QWidget*>(watched)->update();
         return false;

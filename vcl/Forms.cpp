@@ -4,9 +4,9 @@
 #include "vcl/Forms.h"
 
 #include "platform/Accessibility.h"
+#include "platform/WindowSystem.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Policies.h"
-#include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>

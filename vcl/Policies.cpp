@@ -7,9 +7,9 @@
 #ifdef KOMPTEST_HAVE_ATSPI
 #include "platform/BusGate.h"
 #endif
-#include "vcl/Graphics.h"
 #include "platform/Reach.h"
 #include "platform/ScreenReader.h"
+#include "vcl/Graphics.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,7 +18,6 @@
 #include <QPixmapCache>
 #include <QTranslator>
 #include <QWidget>
-
 
 namespace vcl {
 

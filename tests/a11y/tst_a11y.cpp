@@ -8,8 +8,8 @@
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 
-#include "testdata/Bank.h"
 #include "platform/Accessibility.h"
+#include "testdata/Bank.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

@@ -5,9 +5,9 @@
 // object they are for. That the running program answers every request at once, whatever it holds, is the
 // real-window grid's part (x11-real-bus-grid).
 
-#include "support/TestMain.h"
 #include "platform/Accessibility.h"
 #include "platform/BusGate.h"
+#include "support/TestMain.h"
 #include "vcl/AccessibleControls.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/StdCtrls.h"
@@ -317,8 +317,7 @@ void TestBusGate::checksEachRequestWhole_data() {
         << Call(editable, "InsertText", {0, QStringLiteral("x"), kMax}) << box << range;
     QTest::addRow("a negative length") << Call(editable, "InsertText", {0, QStringLiteral("x"), -1}) << box << range;
     QTest::addRow("a text longer than the box takes at once")
-        << Call(editable, "InsertText", {0, QString(kLongestInsertion + 1, QLatin1Char('x')), 1}) << box
-        << range;
+        << Call(editable, "InsertText", {0, QString(kLongestInsertion + 1, QLatin1Char('x')), 1}) << box << range;
     for (const double number : {kNaN, kInf, -kInf, 1e308, -1e308, 100.5, -0.5})
         QTest::addRow("a scroll bar set to %g", number)
             << Call(value, "SetCurrentValue", {number}) << "scroll bar" << range;
