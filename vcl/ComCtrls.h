@@ -21,8 +21,8 @@ public:
     explicit TRichEditLines(TRichEdit* edit) : edit_(edit) {}
     // Appends one line, exactly as given: spaces stay in place, nothing is read as markup.
     int Add(const AnsiString& line);
-    // Makes the text that one line, as clearing it and adding the line would, in one change: a screen reader is told of
-    // one replacement rather than a removal and an insertion. The caret goes to the start.
+    // Makes the text that one line, as emptying the box and adding the line would, in one change: a screen
+    // reader is told of one replacement rather than a removal and an insertion. The caret goes to the start.
     void SetText(const AnsiString& line);
     int Count() const;
     AnsiString Strings(int index) const;
