@@ -3,11 +3,13 @@
 
 #include "ui/Zbform1.h"
 
+#include "platform/Accessibility.h"
+#include "platform/ScreenReader.h"
+#include "platform/WindowSystem.h"
 #include "testdata/Bank.h"
-#include "vcl/Accessibility.h"
-#include "vcl/Policies.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <optional>
 
@@ -35,6 +37,9 @@ constexpr vcl::TFontSpec kFont16Bold{16, true};
 constexpr vcl::TFontSpec kFont13Bold{13, true};
 constexpr std::nullopt_t kParentFont = std::nullopt;
 
+// Far more than a question holds.
+constexpr int kLongestInsertion = 4096;
+
 // One control of the stored layout. Controls are made in the order of the layout, which is also their
 // tab order and their stacking order (a later sibling lies above an earlier one).
 template <class Control>
@@ -48,13 +53,11 @@ Control* Make(QWidget* parent, const char* name, TBounds bounds, const AnsiStrin
     return control;
 }
 
-// Qt tells a screen reader of every name and description set, changed or not: only changes are set.
-void SetAccessibleName(QWidget* control, const QString& name) {
-    if (control->accessibleName() != name) control->setAccessibleName(name);
-}
-void SetAccessibleDescription(QWidget* control, const QString& description) {
-    if (control->accessibleDescription() != description) control->setAccessibleDescription(description);
-}
+using vcl::SetAccessibleDescription;
+using vcl::SetAccessibleName;
+
+// Which question of how many, as a screen reader hears it before the question or the answer.
+QString QuestionHeading(int n) { return QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount); }
 
 // A cell is lime once its question has been shown; its accessible state and name say the same to a
 // screen reader. In the name, not a description: a reader shows a button's name on the braille line and
@@ -68,7 +71,10 @@ void MarkCell(vcl::TPanel* cell, bool shown) {
 
 // What a screen reader says beyond the captions. The strip's caption is never seen, so it has a name of
 // its own; the window's description is the topic, read with the title when the window comes up.
-void NameForScreenReaders(TBForm1& f) { f.Panel3->setAccessibleName(QStringLiteral("Номера вопросов")); }
+void NameForScreenReaders(TBForm1& f) {
+    f.Panel3->setAccessibleName(QStringLiteral("Номера вопросов"));
+    vcl::LabelButtonsByOwnTextOnly(f.GroupBox1);
+}
 
 QString ResultForScreenReaders(const TBForm1& f) {
     return vcl::ToQString(f.Lab2->Caption()) + QStringLiteral(" ") + vcl::ToQString(f.Lab3->Caption());
@@ -84,19 +90,40 @@ void DescribeFrozenQuestion(TBForm1& f, int n, const AnsiString& question, const
                 QStringLiteral("Выбран ответ: ") + vcl::ToQString(f.RadioButton(k)->Caption()) + QStringLiteral(".");
     // The stored answer in the name, which a reader puts on the braille line before the line at the caret;
     // the description, spoken after it, has the whole question.
-    SetAccessibleName(f.RichEdit1, QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount) + answer);
+    SetAccessibleName(f.RichEdit1, QuestionHeading(n) + answer);
     SetAccessibleDescription(f.RichEdit1, vcl::ToQString(question));
 }
 
 // The answer group is named by the question it answers: a screen reader says it as the focus enters the
-// group, which every display of a question makes it do (see ShowQuestion).
+// group, which every display of a question makes it do (see ShowQuestion), and an option is labelled by
+// its own text only, so the question is not said again with every option.
 QString QuestionForScreenReaders(int n, const AnsiString& question) {
-    return QStringLiteral("Вопрос %1 из %2. ").arg(n).arg(QuestionCount) + vcl::ToQString(question);
+    return QuestionHeading(n) + vcl::ToQString(question);
+}
+
+// Page Down and Page Up anywhere in the window show the next and the previous question: a click on the
+// cell after or before the one last clicked, wherever the strip's focus mark stands, while the strip is
+// shown, once the control with the focus has passed them on (a screen reader is offered them first).
+bool PageThroughQuestions(vcl::TPanelRow& cells, const QKeyEvent* key) {
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const int step = key->key() == Qt::Key_PageDown ? 1 : key->key() == Qt::Key_PageUp ? -1 : 0;
+    if (step == 0 || !cells.Shown()) return false;
+    // With NumLock off the keypad's 9 and 3 are Page Up and Page Down, and a screen reader's review keys.
+    // Qt's bridge hands a key to the program when the reader answers late (over 100 ms), consumed or not:
+    // while a screen reader runs, those keys are left to it. Any other client of the accessibility bus
+    // (an on-screen keyboard, a test tool) takes no keys: for it they page.
+    if ((key->modifiers() & Qt::KeypadModifier) && vcl::ScreenReaderRuns()) return true;
+    // A held key pages once.
+    if (!key->isAutoRepeat()) cells.ClickNeighbour(step);
+    return true;
 }
 
 }  // namespace
 
 TBForm1::TBForm1() {
+    // A text an assistive technology puts into the question box at once is refused when it is longer than
+    // any question could be (Qt takes seconds over a huge one).
+    vcl::SetLongestAccessibleInsertion(kLongestInsertion);
     LoadStoredLayout();
     BindEvents();
     NameForScreenReaders(*this);
@@ -172,6 +199,11 @@ void TBForm1::BindEvents() {
     for (int n = 1; n <= QuestionCount; ++n) P(n)->OnClick = [this, n](TObject* sender) { PClick(sender, n); };
     for (int k = 1; k <= 4; ++k) RadioButton(k)->OnClick = [this, k](TObject* sender) { RadioButtonClick(sender, k); };
     Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
+    cellRow_->OnWindowKeyPress = [this](QKeyEvent* key) { return PageThroughQuestions(*cellRow_, key); };
+    // The question box leaves the paging keys to the window.
+    RichEdit1->SetWindowKeys({Qt::Key_PageDown, Qt::Key_PageUp});
+    // An X server's repeats of a held Page key read late would pass for new presses.
+    vcl::PassHeldPageKeysOnce();
 }
 
 void TBForm1::FormCreate(TObject*) {

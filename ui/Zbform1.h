@@ -4,11 +4,11 @@
 #pragma once
 // The main window: the choice of variant, the test screen over it, and the test run's procedures.
 
+#include "platform/ScreenKeeper.h"
 #include "testdata/TestStore.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
-#include "vcl/ScreenKeeper.h"
 #include "vcl/StdCtrls.h"
 
 #include <array>

@@ -68,17 +68,15 @@ void TRichEdit::insertFromMimeData(const QMimeData* source) {
 }
 
 void TRichEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
+    if (windowKeys_.contains(event->key())) {
         event->ignore();
         return;
     }
     TControlOf::keyPressEvent(event);
 }
 
-void TRichEditLines::Clear() { edit_->clear(); }
-
 int TRichEditLines::Add(const AnsiString& line) {
-    // The caret stays where it was (at the start after Clear), so that the box is read from its start.
+    // The caret stays where it was (at the start in a box just emptied), so that the box is read from its start.
     const int caret = edit_->textCursor().position();
     QTextDocument* document = edit_->document();
     QTextCursor cursor(document);

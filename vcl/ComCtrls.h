@@ -6,7 +6,10 @@
 
 #include "vcl/Controls.h"
 
+#include <QList>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace vcl {
 
@@ -16,11 +19,10 @@ class TRichEdit;
 class TRichEditLines {
 public:
     explicit TRichEditLines(TRichEdit* edit) : edit_(edit) {}
-    void Clear();
     // Appends one line, exactly as given: spaces stay in place, nothing is read as markup.
     int Add(const AnsiString& line);
-    // Makes the text that one line, as Clear and Add do, in one change: a screen reader is told of one
-    // replacement rather than a removal and an insertion. The caret goes to the start.
+    // Makes the text that one line, as emptying the box and adding the line would, in one change: a screen
+    // reader is told of one replacement rather than a removal and an insertion. The caret goes to the start.
     void SetText(const AnsiString& line);
     int Count() const;
     AnsiString Strings(int index) const;
@@ -30,12 +32,14 @@ private:
 };
 
 // Editable, words wrapped, a vertical scroll bar only when the text needs it; Tab moves the focus on, and
-// Page Down and Page Up are passed on to the window. A paste inserts plain text, and a paste of nothing (an
+// the keys of the window (SetWindowKeys) are passed on to it. A paste inserts plain text, and a paste of nothing (an
 // empty clipboard or selection) inserts nothing.
 class TRichEdit : public TControlOf<QTextEdit> {
 public:
     explicit TRichEdit(QWidget* parent);
     TRichEditLines* const Lines = &lines_;
+    // Keys the box leaves to its window rather than acting on them itself.
+    void SetWindowKeys(QList<int> keys) { windowKeys_ = std::move(keys); }
 
     // Qt 6.4's QTextEdit (measured on 6.4.2, Debian 12) crashes on a paste of data without a single format
     // (ComCtrls.cpp); Qt 6.8.2 (Debian 13) pastes nothing there, as it should. Where this is true the box
@@ -52,6 +56,7 @@ protected:
 
 private:
     TRichEditLines lines_{this};
+    QList<int> windowKeys_;
     // The text takes the box's font when the box is shown: laying it out in a font loads that font, and
     // the box is hidden from start-up until a test begins.
     bool fontPending_ = false;

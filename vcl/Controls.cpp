@@ -8,6 +8,14 @@
 
 namespace vcl {
 
+void SetAccessibleName(QWidget* control, const QString& name) {
+    if (control->accessibleName() != name) control->setAccessibleName(name);
+}
+
+void SetAccessibleDescription(QWidget* control, const QString& description) {
+    if (control->accessibleDescription() != description) control->setAccessibleDescription(description);
+}
+
 namespace {
 
 // Watches a parent's resizes and keeps one child covering its client area.

@@ -47,6 +47,10 @@ void Dispatch(const Handler& handler, Args&&... args) {
 // hide its own mark until the keyboard has been used, which leaves a keyboard user guessing).
 void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& color);
 
+// Qt tells a screen reader of every name and description set, changed or not: these set only a change.
+void SetAccessibleName(QWidget* control, const QString& name);
+void SetAccessibleDescription(QWidget* control, const QString& description);
+
 // Keeps control covering its parent's client area from now on.
 void FollowParentClientArea(QWidget* control);
 
@@ -112,10 +116,7 @@ public:
     TNotifyEvent OnClick;
 
 protected:
-    // Qt tells a screen reader of every name set, changed or not.
-    virtual void CaptionChanged(const QString& caption) {
-        if (this->accessibleName() != caption) this->setAccessibleName(caption);
-    }
+    virtual void CaptionChanged(const QString& caption) { SetAccessibleName(this, caption); }
     virtual void ColorChanged() { this->update(); }
 
 private:

@@ -3,9 +3,7 @@
 
 #include "vcl/ExtCtrls.h"
 
-#include "vcl/Contrast.h"
-#include "vcl/ScreenReader.h"
-#include "vcl/WindowSystem.h"
+#include "platform/Contrast.h"
 
 #include <algorithm>
 
@@ -100,8 +98,6 @@ TPanelRow::TPanelRow(QWidget* owner, std::vector<TPanel*> panels) : QObject(owne
     window_ = owner->window();
     owner_ = owner;
     window_->installEventFilter(this);
-    // An X server's repeats of a held Page key read late would pass for new presses.
-    PassHeldPageKeysOnce();
 }
 
 void TPanelRow::ClickNeighbour(int step) {
@@ -132,22 +128,10 @@ void TPanelRow::MoveFocus(std::size_t index) {
     panels_[index]->setFocus(Qt::OtherFocusReason);
 }
 
-bool TPanelRow::PageKey(QKeyEvent* key) {
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    const int step = key->key() == Qt::Key_PageDown ? 1 : key->key() == Qt::Key_PageUp ? -1 : 0;
-    if (step == 0 || !owner_->isVisible()) return false;
-    // With NumLock off the keypad's 9 and 3 are Page Up and Page Down, and a screen reader's review keys.
-    // Qt's bridge hands a key to the program when the reader answers late (over 100 ms), consumed or not:
-    // while a screen reader runs, those keys are left to it. Any other client of the accessibility bus
-    // (an on-screen keyboard, a test tool) takes no keys: for it they page.
-    if ((key->modifiers() & Qt::KeypadModifier) && ScreenReaderRuns()) return true;
-    // A held key pages once.
-    if (!key->isAutoRepeat()) ClickNeighbour(step);
-    return true;
-}
-
 bool TPanelRow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_) return event->type() == QEvent::KeyPress && PageKey(static_cast<QKeyEvent*>(event));
+    if (watched == window_)
+        return event->type() == QEvent::KeyPress && OnWindowKeyPress &&
+               OnWindowKeyPress(static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         static_cast<QWidget*>(watched)->update();
         return false;
@@ -179,6 +163,7 @@ bool TPanelRow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TTimer::TTimer(QObject* owner) : QObject(owner) {
+    timer_.setParent(this);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
 }

@@ -4,12 +4,13 @@
 #pragma once
 // Panels, the keyboard row over a strip of panels, and the timer.
 
-#include "vcl/Contrast.h"
+#include "platform/Contrast.h"
 #include "vcl/Controls.h"
 
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 namespace vcl {
@@ -52,18 +53,20 @@ private:
 // Keyboard access to a row of panels that act as buttons. The row is one stop in the Tab order: the panel
 // last clicked (or the first) takes the focus; Left, Right, Up, Down, Home and End move the focus mark
 // along the row; Space, Return and Enter click the marked panel, exactly as the mouse does. A mouse click
-// never takes the focus. Page Down and Page Up anywhere in the window click the panel after or before the
-// one last clicked, wherever the mark stands, while the row is shown, once a control with the focus has
-// passed them on (a screen reader is offered them first).
+// never takes the focus. A key press that reaches the window, passed on by the control with the focus,
+// goes to OnWindowKeyPress (the window's own keys).
 class TPanelRow : public QObject {
 public:
     TPanelRow(QWidget* owner, std::vector<TPanel*> panels);
-    // The panel that takes the focus when the row is entered: the one marked last.
-    TPanel* Current() const { return panels_[current_]; }
+    // Whether the row is on screen: its owner and every parent shown.
+    bool Shown() const { return owner_->isVisible(); }
     // Makes panel the one last clicked, and the marked one.
     void SetCurrent(TPanel* panel);
     // Clicks the panel `step` places from the one last clicked, if there is one.
     void ClickNeighbour(int step);
+
+    // Runs for a key press that has reached the row's window; true takes it.
+    std::function<bool(QKeyEvent* key)> OnWindowKeyPress;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,7 +75,6 @@ private:
     friend class TPanel;
     void MoveFocus(std::size_t index);
     void Mark(std::size_t index);
-    bool PageKey(QKeyEvent* key);
     QWidget* owner_ = nullptr;
     QWidget* window_ = nullptr;
     std::vector<TPanel*> panels_;
@@ -97,8 +99,6 @@ public:
     TNotifyEvent OnTimer;
 
 private:
-    // Tests deliver the event without waiting out the interval.
-    friend struct TimerSeam;
     void Restart();
     void Tick();
     QTimer timer_;

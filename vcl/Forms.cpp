@@ -3,10 +3,10 @@
 
 #include "vcl/Forms.h"
 
+#include "platform/Accessibility.h"
+#include "platform/WindowSystem.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Policies.h"
-#include "vcl/Reach.h"
-#include "vcl/WindowSystem.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -29,6 +29,8 @@ void HandleUnknownException() {
 }
 
 TForm::TForm() : TControlOf(nullptr) {
+    // Before anything that tells assistive technology of the window, which then asks what it is.
+    MarkAsForm(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
     SetBorderIcons({});
@@ -73,7 +75,6 @@ void TForm::ShowInState() {
             FollowScreen();
         }
         break;
-    case TWindowState::wsMinimized: showMinimized(); break;
     case TWindowState::wsNormal: show(); break;
     }
     // Nor does anything give it the keyboard: it takes it, and the first activation follows from that.
@@ -207,18 +208,13 @@ void TApplication::FormActivated(TForm* form) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-    ActivateBeforeFirstInput(receiver, event);
-    if (IsInputForUnseenControl(receiver, event)) return true;
+    // The rules of every event (Policies.h), around its delivery.
+    if (auto* form = dynamic_cast<TForm*>(WindowToActivateBeforeInput(receiver, event, activeForm_ != nullptr)))
+        FormActivated(form);
+    if (StopsBeforeDelivery(receiver, event)) return true;
     const bool handled = DeliverReportingErrors(receiver, event);
     AfterEventDelivered(event);
     return handled;
-}
-
-void TApplication::ActivateBeforeFirstInput(QObject* receiver, const QEvent* event) {
-    // The activation event must have run before the first input reaches a form, also where the window
-    // system never activates the window (no window manager).
-    if (activeForm_ != nullptr || !IsUserInput(event->type()) || !receiver->isWidgetType()) return;
-    if (auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(receiver)->window())) FormActivated(form);
 }
 
 bool TApplication::DeliverReportingErrors(QObject* receiver, QEvent* event) {

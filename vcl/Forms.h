@@ -16,13 +16,12 @@
 
 namespace vcl {
 
-enum class TCloseAction { caNone, caHide, caFree };
+enum class TCloseAction { caNone, caHide };
 inline constexpr TCloseAction caNone = TCloseAction::caNone;
 inline constexpr TCloseAction caHide = TCloseAction::caHide;
-inline constexpr TCloseAction caFree = TCloseAction::caFree;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
-enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TWindowState { wsNormal, wsMaximized };
 inline constexpr TWindowState wsNormal = TWindowState::wsNormal;
 inline constexpr TWindowState wsMaximized = TWindowState::wsMaximized;
 
@@ -126,7 +125,6 @@ public:
     void FormDestroyed(TForm* form);
 
 private:
-    void ActivateBeforeFirstInput(QObject* receiver, const QEvent* event);
     bool DeliverReportingErrors(QObject* receiver, QEvent* event);
     TForm* mainForm_ = nullptr;
     TForm* activeForm_ = nullptr;

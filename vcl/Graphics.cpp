@@ -3,12 +3,15 @@
 
 #include "vcl/Graphics.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace vcl {
 
@@ -67,6 +70,18 @@ void RegisterFontSubstitutes(const QString& substitute) {
             "komptest: no installed font has Cyrillic letters, so the Russian text cannot be shown "
             "(the fonts-liberation package provides one)\n",
             stderr);
+}
+
+void SetMakingFont(const TFontSpec& spec) {
+    // A text box lays out its empty document while it is made, in the application's font: with the
+    // desktop's, that loads a font engine and searches its fallback faces for a text nobody sees. With
+    // the face and size the program shows anyway, the engine is the one the first screen loads. Setting
+    // the application's font clears every class font, so the desktop's fonts of Qt's own windows are
+    // taken first and put back.
+    std::vector<std::pair<const char*, QFont>> kept;
+    for (const char* window : {"QMenu", "QMessageBox"}) kept.emplace_back(window, QApplication::font(window));
+    QApplication::setFont(MakeFont(spec));
+    for (const auto& [window, font] : kept) QApplication::setFont(font, window);
 }
 
 }  // namespace vcl

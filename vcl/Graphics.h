@@ -45,4 +45,9 @@ QFont MakeFont(const TFontSpec& spec);
 // take the letters from another face; when no face at all has them, one line on standard error says so.
 void RegisterFontSubstitutes(const QString& substitute = QString::fromLatin1(kSubstituteFace));
 
+// The font a widget has while it is being made, before the program gives it its own: the classic face
+// at the given size. Qt's own windows (a text box's context menu, a message box) keep the desktop's
+// fonts.
+void SetMakingFont(const TFontSpec& spec);
+
 }  // namespace vcl

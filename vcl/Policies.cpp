@@ -3,13 +3,13 @@
 
 #include "vcl/Policies.h"
 
-#include "vcl/Accessibility.h"
+#include "vcl/AccessibleControls.h"
 #ifdef KOMPTEST_HAVE_ATSPI
-#include "vcl/BusGate.h"
+#include "platform/BusGate.h"
 #endif
+#include "platform/Reach.h"
+#include "platform/ScreenReader.h"
 #include "vcl/Graphics.h"
-#include "vcl/Reach.h"
-#include "vcl/ScreenReader.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,9 +17,7 @@
 #include <QLibraryInfo>
 #include <QPixmapCache>
 #include <QTranslator>
-
-#include <utility>
-#include <vector>
+#include <QWidget>
 
 namespace vcl {
 
@@ -36,25 +34,29 @@ void ShowQtTextsInRussian() {
 
 void InstallApplicationPolicies() {
     RegisterFontSubstitutes();
-    RegisterAccessibleControls();
+    // Hooks into Qt that hold for the whole process: made once, here, however often this runs.
+    static const bool hooked = [] {
+        RegisterAccessibleControls();
 #ifdef KOMPTEST_HAVE_ATSPI
-    GuardAccessibilityBus();
+        GuardAccessibilityBus();
 #endif
-    WatchForScreenReaders();
-    KeepFocusOnSeenControls();
+        WatchForScreenReaders();
+        KeepFocusOnSeenControls();
+        return true;
+    }();
+    (void)hooked;
     ShowQtTextsInRussian();
 }
 
-void SetMakingFont(const TFontSpec& spec) {
-    // A text box lays out its empty document while it is made, in the application's font: with the
-    // desktop's, that loads a font engine and searches its fallback faces for a text nobody sees. With
-    // the face and size the program shows anyway, the engine is the one the first screen loads. Setting
-    // the application's font clears every class font, so the desktop's fonts of Qt's own windows are
-    // taken first and put back.
-    std::vector<std::pair<const char*, QFont>> kept;
-    for (const char* window : {"QMenu", "QMessageBox"}) kept.emplace_back(window, QApplication::font(window));
-    QApplication::setFont(MakeFont(spec));
-    for (const auto& [window, font] : kept) QApplication::setFont(font, window);
+QWidget* WindowToActivateBeforeInput(const QObject* receiver, const QEvent* event, bool formActive) {
+    // The activation event must have run before the first input reaches a form, also where the window
+    // system never activates the window (no window manager).
+    if (formActive || !IsUserInput(event->type()) || !receiver->isWidgetType()) return nullptr;
+    return static_cast<const QWidget*>(receiver)->window();
+}
+
+bool StopsBeforeDelivery(const QObject* receiver, const QEvent* event) {
+    return IsInputForUnseenControl(receiver, event);
 }
 
 void AfterEventDelivered(const QEvent* event) {

@@ -7,21 +7,22 @@
 // a control.
 
 class QEvent;
+class QObject;
+class QWidget;
 
 namespace vcl {
-
-struct TFontSpec;
 
 // The once-only settings: the font substitute, our accessible objects and the gate on the accessibility
 // bus, the focus kept on seen controls, and Qt's own texts in Russian.
 void InstallApplicationPolicies();
 
-// The font a widget has while it is being made, before the program gives it its own: the classic face
-// at the given size. Qt's own windows (a text box's context menu, a message box) keep the desktop's
-// fonts.
-void SetMakingFont(const TFontSpec& spec);
-
-// After a frame is painted, the pictures the style painted it from are dropped.
+// The rules every event passes on its way to a control, in the order the application object applies them.
+// First: the window of the receiver, where the event is the first input and no form is active yet (the
+// form is activated before the input reaches it); null otherwise.
+QWidget* WindowToActivateBeforeInput(const QObject* receiver, const QEvent* event, bool formActive);
+// Then: whether the event goes no further, being the user acting on a control they cannot see.
+bool StopsBeforeDelivery(const QObject* receiver, const QEvent* event);
+// Last, once it is delivered: after a frame is painted, the pictures the style painted it from are dropped.
 void AfterEventDelivered(const QEvent* event);
 
 }  // namespace vcl

@@ -3,7 +3,7 @@
 
 #include "vcl/StdCtrls.h"
 
-#include "vcl/Contrast.h"
+#include "platform/Contrast.h"
 
 #include <QImage>
 #include <QKeyEvent>

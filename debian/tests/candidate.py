@@ -18,8 +18,6 @@ what the window shows through its accessibility tree (AT-SPI) and the X server.
 Run inside tests/support/x11-session.sh --a11y (kiosk: with --no-wm).
 """
 
-import contextlib
-import fcntl
 import os
 import re
 import shutil
@@ -33,7 +31,8 @@ import pyatspi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
-from atspi_candidate import Broken, descendants, find, find_app, has_state, question_text, run_case, wait_for  # noqa: E402
+from atspi_candidate import (Broken, descendants, find, find_app, has_state, orca_to_ourselves, question_text,  # noqa: E402
+                             run_case, wait_for)
 from screensaver import SAVER_SECONDS, saver_timeout, screen_saver_comes, screen_stays_on, set_up_screen_saver  # noqa: E402
 WINDOW_HELPER = os.path.join(HERE, "..", "..", "tests", "support", "x11-window.sh")
 APP_ENTRY = "/usr/share/applications/org.komptest.komptest.desktop"
@@ -367,38 +366,10 @@ def orcas(session):
     return found.stdout.split()
 
 
-def running_orcas():
-    """Every Orca of this user that runs (a zombie waiting to be reaped does not)."""
-    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
-    alive = []
-    for pid in found.stdout.split():
-        try:
-            with open(f"/proc/{pid}/stat") as stat:
-                if stat.read().rsplit(")", 1)[1].split()[0] != "Z":
-                    alive.append(pid)
-        except OSError:
-            pass
-    return alive
-
-
 def orca_major():
     """Orca's major version, from its own --version."""
     found = re.search(r"(\d+)\.", run("orca", "--version"))
     return int(found.group(1)) if found else 0
-
-
-@contextlib.contextmanager
-def orca_to_ourselves():
-    """Orca allows one of it per user: the screen-reader tests of this tree and of others on the machine take
-    turns through one lock (the one the source tree's Orca test takes, whatever TMPDIR the test runner set),
-    and an Orca already running is waited out."""
-    with open(f"/tmp/komptest-orca-{os.getuid()}.lock", "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        try:
-            wait_for("no other Orca of this user", lambda: not running_orcas(), 300)
-        except Broken:
-            raise Broken(f"another Orca of this user runs (process {' '.join(running_orcas())}); Orca allows one")
-        yield
 
 
 def kiosk_screen_reader():

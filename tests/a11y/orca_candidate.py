@@ -16,7 +16,6 @@ a deadline.
 
 import os
 import datetime
-import fcntl
 import json
 import re
 import shutil
@@ -29,7 +28,8 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import Broken, descendants, parent_of, process_app, question_text, wait_for  # noqa: E402
+from atspi_candidate import (Broken, descendants, orca_to_ourselves, parent_of, process_app, question_text,  # noqa: E402
+                             wait_for)
 
 # A line of Orca's log: SPEECH OUTPUT: 'text' then, for a voice of its own, voice=name, then the voice.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
@@ -470,27 +470,17 @@ def run(binary, work):
         orca.stop()
 
 
-def one_orca_at_a_time():
-    """Orca refuses to start while another Orca of the same user runs: test runs side by side on one machine
-    (two builds, two checkouts) take turns through a lock, and a screen reader of the user's own is named."""
-    lock = open(os.path.join(tempfile.gettempdir(), f"komptest-orca-{os.getuid()}.lock"), "w")
-    fcntl.flock(lock, fcntl.LOCK_EX)
-    running = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
-    if running.stdout.split():
-        raise Broken(f"another Orca runs for this user (process {' '.join(running.stdout.split())}); Orca allows one")
-    return lock
-
-
 def main():
     work = tempfile.mkdtemp(prefix="komptest-orca.")
     try:
-        with one_orca_at_a_time():
+        with orca_to_ourselves():
             run(sys.argv[1], work)
     except Broken as broken:
         print(f"FAIL: {broken}", file=sys.stderr)
         # Orca's own log, kept for a look at what it heard and said.
-        os.makedirs("artifacts", exist_ok=True)
-        shutil.copy(os.path.join(work, "orca.log"), os.path.join("artifacts", "orca.log"))
+        if os.path.exists(os.path.join(work, "orca.log")):
+            os.makedirs("artifacts", exist_ok=True)
+            shutil.copy(os.path.join(work, "orca.log"), os.path.join("artifacts", "orca.log"))
         return 1
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -8,8 +8,8 @@
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 
+#include "platform/Accessibility.h"
 #include "testdata/Bank.h"
-#include "vcl/Accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

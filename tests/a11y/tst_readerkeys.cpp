@@ -7,10 +7,10 @@
 // client that is no screen reader and, asked, becomes one (or only reads the tree, for KOMPTEST_READER_CLIENT
 // "tree").
 
+#include "platform/ScreenReader.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 #include "testdata/TestStore.h"
-#include "vcl/ScreenReader.h"
 
 #include <QAccessible>
 #include <QApplication>

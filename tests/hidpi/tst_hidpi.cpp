@@ -5,9 +5,9 @@
 // screen in the same logical pixels, drawn at twice the size in device pixels, text drawn at the device's
 // resolution rather than enlarged, and nothing cut. A screenshot of the test screen is kept.
 
+#include "platform/Contrast.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
-#include "vcl/Contrast.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -7,13 +7,12 @@
 
 #include "vcl/ExtCtrls.h"
 
-namespace vcl {
+#include <QMetaObject>
+#include <QTimer>
 
-struct TimerSeam {
-    // Delivers the timer's event now, as the event loop does when the interval ends.
-    static void Fire(TTimer& timer) { timer.Tick(); }
-};
-
-}  // namespace vcl
-
-inline void FireTimer(vcl::TTimer* timer) { vcl::TimerSeam::Fire(*timer); }
+// Delivers the timer's event now, as the event loop does when the interval ends: Qt's timer inside it
+// signals its timeout.
+inline void FireTimer(vcl::TTimer* timer) {
+    QTimer* clock = timer->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!clock || !QMetaObject::invokeMethod(clock, "timeout")) qFatal("FireTimer: the timer has no Qt timer inside");
+}

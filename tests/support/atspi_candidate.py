@@ -4,6 +4,10 @@
 for a condition with a deadline, the program found on the accessibility bus, and the walk of its
 accessibility tree (pyatspi)."""
 
+import contextlib
+import fcntl
+import os
+import subprocess
 import sys
 import time
 
@@ -110,3 +114,31 @@ def run_case(case, check, *arguments):
         return 1
     print(f"PASS {case}")
     return 0
+
+
+def running_orcas():
+    """Every Orca of this user that runs (a zombie waiting to be reaped does not)."""
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+    alive = []
+    for pid in found.stdout.split():
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                if stat.read().rsplit(")", 1)[1].split()[0] != "Z":
+                    alive.append(pid)
+        except OSError:
+            pass  # ended while we looked
+    return alive
+
+
+@contextlib.contextmanager
+def orca_to_ourselves():
+    """Orca allows one of it per user: every screen-reader test of this tree and of others on the machine
+    takes turns through one lock (in /tmp, whatever TMPDIR the test runner set), and an Orca already running
+    (another build's, or one in a chroot, whose processes the machine's own pgrep sees) is waited out."""
+    with open(f"/tmp/komptest-orca-{os.getuid()}.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            wait_for("no other Orca of this user", lambda: not running_orcas(), 300)
+        except Broken:
+            raise Broken(f"another Orca of this user runs (process {' '.join(running_orcas())}); Orca allows one")
+        yield

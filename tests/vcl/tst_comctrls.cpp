@@ -33,7 +33,7 @@ private slots:
 void TestComCtrls::richEditLinesKeepTextExactly() {
     TRichEdit edit(nullptr);
     edit.Lines->Add("first"_ansi);
-    edit.Lines->Clear();
+    edit.Lines->SetText(AnsiString());
     QCOMPARE(edit.Lines->Count(), 0);
     edit.Lines->Add("  два  пробела <b>не</b> разметка "_ansi);
     QCOMPARE(edit.Lines->Count(), 1);

@@ -97,14 +97,14 @@ void TestExtCtrls::panelRowKeyboard() {
         cells.back()->SetBounds(40 * i, 0, 40, 40);
         cells.back()->OnClick = [&clicked, i](TObject*) { clicked.push_back(i); };
     }
-    auto* row = new TPanelRow(strip, cells);
+    new TPanelRow(strip, cells);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     before->setFocus();
     // A mouse click makes a cell current without taking the focus.
     QTest::mouseClick(cells[2], Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), before);
-    QCOMPARE(row->Current(), cells[2]);
+    QCOMPARE(cells[2]->focusPolicy(), Qt::TabFocus);
     QTest::keyClick(before, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), cells[2]);
     QTest::keyClick(cells[2], Qt::Key_Right);

@@ -79,7 +79,7 @@ void TestForms::formCloseActionDecides() {
     Probe* form = nullptr;
     Application->CreateForm(form);
     TCloseAction next = caNone;
-    TCloseAction seen = caFree;
+    TCloseAction seen = caNone;  // until the event says otherwise
     form->OnClose = [&](TObject*, TCloseAction& action) {
         seen = action;
         action = next;

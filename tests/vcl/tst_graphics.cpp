@@ -1,17 +1,25 @@
 // SPDX-FileCopyrightText: 2026 The komptest developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Fonts: the substitute for the classic face.
+// Fonts: the substitute for the classic face, the font widgets are made in, and the fonts Qt's own
+// windows keep.
 
 #include "support/TestMain.h"
+#include "vcl/ComCtrls.h"
 #include "vcl/Graphics.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QRawFont>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextLayout>
+
+#include <memory>
 
 using namespace vcl;
 
@@ -52,6 +60,8 @@ private slots:
     void russianLettersShowWhateverTheSubstitute_data();
     void russianLettersShowWhateverTheSubstitute();
     void missingSubstituteStillShowsRussian();
+    void qtOwnWindowsKeepTheDesktopFonts_data();
+    void qtOwnWindowsKeepTheDesktopFonts();
 };
 
 void TestGraphics::russianLettersShowWhateverTheSubstitute_data() {
@@ -87,6 +97,47 @@ void TestGraphics::missingSubstituteStillShowsRussian() {
     const QFont font = MakeFont({25, false});
     VerifyEveryLetterHasAGlyph(font);
     VerifyAsksForAnInstalledFace(font, QStringLiteral("No Such Face For Tests"));
+}
+
+void TestGraphics::qtOwnWindowsKeepTheDesktopFonts_data() {
+    QTest::addColumn<bool>("themeMenuFont");
+    // A desktop whose theme gives menus a font of their own, and one that has only its general font.
+    QTest::addRow("menu font from the theme") << true;
+    QTest::addRow("the desktop's font only") << false;
+}
+
+void TestGraphics::qtOwnWindowsKeepTheDesktopFonts() {
+    QFETCH(bool, themeMenuFont);
+    const QFont desktop(QStringLiteral("DejaVu Sans"), 10);
+    const QFont menus(QStringLiteral("DejaVu Serif"), 13);
+    QApplication::setFont(desktop);
+    if (themeMenuFont) QApplication::setFont(menus, "QMenu");
+    struct Restore {
+        ~Restore() { QApplication::setFont(QFont()); }
+    } restore;
+
+    SetMakingFont({19, false});
+    SetMakingFont({19, false});  // as every window made in one run does
+
+    // Widgets are made in the classic face at that size, asked for by the installed face it stands for...
+    QCOMPARE(QApplication::font().family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QApplication::font().pixelSize(), 19);
+    TRichEdit edit(nullptr);
+    QCOMPARE(edit.document()->defaultFont().pixelSize(), 19);
+    // ...while the text box's context menu and a message box with its texts keep the desktop's fonts.
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    menu->ensurePolished();
+    QCOMPARE(menu->font(), themeMenuFont ? menus : desktop);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("komptest"), QStringLiteral("Ошибка."));
+    box.ensurePolished();
+    QCOMPARE(box.font(), desktop);
+    const auto labels = box.findChildren<QLabel*>();
+    QVERIFY(!labels.isEmpty());
+    for (QLabel* label : labels) {
+        label->ensurePolished();
+        QCOMPARE(label->font().family(), desktop.family());
+        QCOMPARE(label->font().pointSize(), desktop.pointSize());
+    }
 }
 
 KOMPTEST_MAIN(TestGraphics)

@@ -24,13 +24,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Contrast.h"
 #include "support/Answers.h"
 #include "support/RunModel.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 #include "support/TimerSeam.h"
 #include "testdata/Bank.h"
-#include "vcl/Contrast.h"
 
 using runmodel::Key;
 using runmodel::Part;

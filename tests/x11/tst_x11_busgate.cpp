@@ -4,7 +4,7 @@
 // The gate on a real accessibility bus (x11-session.sh --a11y): should it fail to take the bridge's place,
 // the bridge keeps answering; once it stands, requests reach the bridge through it.
 
-#include "vcl/BusGate.h"
+#include "platform/BusGate.h"
 #include "vcl/Forms.h"
 
 #include <QAccessible>

@@ -22,10 +22,10 @@
 #include <map>
 #include <vector>
 
+#include "platform/Contrast.h"
 #include "support/Answers.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
-#include "vcl/Contrast.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 // Text colours made readable on their backgrounds, whatever the palette gives.
 
+#include "platform/Contrast.h"
 #include "support/TestMain.h"
-#include "vcl/Contrast.h"
 #include "vcl/ExtCtrls.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The komptest developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "vcl/ScreenReader.h"
+#include "platform/ScreenReader.h"
 
 #ifdef KOMPTEST_HAVE_ATSPI
 #include <QAccessible>
@@ -193,11 +193,7 @@ public:
 
 void WatchForScreenReaders() {
     static TActivationWatch activation;
-    static const bool installed = [] {
-        QAccessible::installActivationObserver(&activation);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installActivationObserver(&activation);  // Qt keeps one of each observer
     if (QAccessible::isActive()) QTimer::singleShot(0, &Watch(), &Follow);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The komptest developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "vcl/Reach.h"
+#include "platform/Reach.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -53,24 +53,20 @@ bool IsInputForUnseenControl(const QObject* receiver, const QEvent* event) {
 }
 
 void KeepFocusOnSeenControls() {
-    static const bool connected = [] {
-        // The last control with the focus that the user could see, to give it back to.
-        static QPointer<QWidget> lastSeen;
-        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
-            if (!now) return;
-            if (SeenByUser(now)) {
-                lastSeen = now;
-                return;
-            }
-            // A window coming back may bring a focus given while it was in the background.
-            if (lastSeen && lastSeen->window() == now->window() && SeenByUser(lastSeen))
-                lastSeen->setFocus(Qt::OtherFocusReason);
-            else
-                now->clearFocus();
-        });
-        return true;
-    }();
-    (void)connected;
+    // The last control with the focus that the user could see, to give it back to.
+    static QPointer<QWidget> lastSeen;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        if (!now) return;
+        if (SeenByUser(now)) {
+            lastSeen = now;
+            return;
+        }
+        // A window coming back may bring a focus given while it was in the background.
+        if (lastSeen && lastSeen->window() == now->window() && SeenByUser(lastSeen))
+            lastSeen->setFocus(Qt::OtherFocusReason);
+        else
+            now->clearFocus();
+    });
 }
 
 }  // namespace vcl

@@ -1,13 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The komptest developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "vcl/Accessibility.h"
+#include "platform/Accessibility.h"
 
-#include "vcl/ComCtrls.h"
-#include "vcl/ExtCtrls.h"
-#include "vcl/Reach.h"
-#include "vcl/StdCtrls.h"
+#include "platform/Reach.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -18,11 +16,13 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace vcl {
 
@@ -32,6 +32,18 @@ namespace {
 std::function<void(QAccessibleEvent*)>& Listener() {
     static std::function<void(QAccessibleEvent*)> listener;
     return listener;
+}
+
+// The component layer's accessible objects for its controls.
+TControlAccessibleFactory& Controls() {
+    static TControlAccessibleFactory controls = nullptr;
+    return controls;
+}
+
+// The longest text an assistive technology may insert at once; none set, no limit.
+int& LongestInsertion() {
+    static int longest = std::numeric_limits<int>::max();
+    return longest;
 }
 
 // The controls renewed for the display on the way, which no screen reader has seen yet.
@@ -70,15 +82,8 @@ void Tell(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(Tell);
 }
 
-// Controls the user cannot see (hidden, or covered whole by another) take no action.
-// What an assistive technology learns of such a control is what the user sees: nothing shown, nothing
-// to focus.
-void ReportWhatTheUserSees(QAccessible::State& state, const QWidget* control) {
-    if (SeenByUser(control)) return;
-    state.invisible = true;
-    state.focusable = false;
-    state.focused = false;
-}
+// The property of a box whose buttons are labelled by their own text only.
+constexpr char kOwnTextOnlyProperty[] = "komptestOwnTextOnly";
 
 // A push button or a radio button, described as Qt describes it; one the user cannot see offers no
 // action and takes none (Qt's own would press a hidden button or take the focus to a covered one).
@@ -118,10 +123,12 @@ public:
     }
 
     // Qt reports a radio button in a titled group box as labelled by the box, and a screen reader then says
-    // the box's name with every option it reaches; the box's name carries the question, said once as the
-    // focus enters the box, so an option is labelled by nothing but its text.
+    // the box's name with every option it reaches; in a box marked so, a button is labelled by nothing but
+    // its text.
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
         auto relations = QAccessibleWidget::relations(match);
+        const QWidget* parentWidget = widget()->parentWidget();
+        if (!parentWidget || !parentWidget->property(kOwnTextOnlyProperty).toBool()) return relations;
         const QAccessibleInterface* box = parent();
         relations.removeIf(
             [box](const auto& relation) { return relation.second == QAccessible::Label && relation.first == box; });
@@ -132,50 +139,16 @@ private:
     QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
-// A panel with a click event is a push button a screen reader can press; one marked visited says so.
-class TPanelAccessible : public QAccessibleWidget {
-public:
-    explicit TPanelAccessible(TPanel* panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
-
-    QAccessible::Role role() const override { return Panel()->OnClick ? QAccessible::Button : QAccessible::Pane; }
-
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.traversed = Panel()->Visited();
-        ReportWhatTheUserSees(state, Panel());
-        return state;
-    }
-
-    QStringList actionNames() const override {
-        if (!SeenByUser(Panel())) return {};
-        QStringList names = QAccessibleWidget::actionNames();
-        if (Panel()->OnClick) names.prepend(pressAction());
-        return names;
-    }
-
-    void doAction(const QString& name) override {
-        if (!SeenByUser(Panel())) return;
-        if (name == pressAction() && Panel()->OnClick) {
-            if (Panel()->isEnabled()) Panel()->Click();
-            return;
-        }
-        QAccessibleWidget::doAction(name);
-    }
-
-private:
-    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
-};
-
 // The question box's text, to an assistive technology as to the keyboard, through offsets checked here:
 // a client may send any offsets, lengths and points. Workaround for Qt 6.4.2 (Debian 12): its own object
 // for a QTextEdit crashes on an end before the start (CutText(1, -2)); and it takes seconds on a huge
 // InsertText there as in Qt 6.8.2 (Debian 13): 100,000 characters, 5.6 s and 5.8 s. Nothing asked here
-// takes longer than the text is long; a text to insert longer than a question is refused.
-class TRichEditAccessible : public QAccessibleWidget,
-                            public QAccessibleTextInterface,
-                            public QAccessibleEditableTextInterface {
+// takes longer than the text is long; a text to insert longer than LongestAccessibleInsertion is refused.
+class TTextBoxAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
 public:
-    explicit TRichEditAccessible(TRichEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+    explicit TTextBoxAccessible(QTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -286,7 +259,7 @@ public:
         startOffset = AtEnd(startOffset);
         endOffset = AtEnd(endOffset);
         if (Edit()->isReadOnly() || !Within(startOffset) || !Within(endOffset) || endOffset < startOffset ||
-            text.size() > kLongestAccessibleInsertion)
+            text.size() > LongestAccessibleInsertion())
             return;
         QTextCursor cursor(Edit()->document());
         cursor.setPosition(startOffset);
@@ -295,7 +268,7 @@ public:
     }
 
 private:
-    TRichEdit* Edit() const { return static_cast<TRichEdit*>(widget()); }
+    QTextEdit* Edit() const { return static_cast<QTextEdit*>(widget()); }
     bool Within(int offset) const { return offset >= 0 && offset <= characterCount(); }
     // -1 stands for the end of the text, in every offset a client gives.
     int AtEnd(int offset) const { return offset == -1 ? characterCount() : offset; }
@@ -366,6 +339,9 @@ private:
     }
 };
 
+// The property a form carries, set by the form itself as it is made.
+constexpr char kFormProperty[] = "komptestForm";
+
 // The application is named as its window is, not by its internal name.
 class TApplicationAccessible : public QAccessibleApplication {
 public:
@@ -376,25 +352,12 @@ public:
         }
         return QAccessibleApplication::text(t);
     }
-
-    // A form: a plain top-level widget (our form class has no meta-object of its own).
-    static bool IsForm(const QObject* object) {
-        return object->isWidgetType() && static_cast<const QWidget*>(object)->isWindow() &&
-               object->metaObject() == &QWidget::staticMetaObject;
-    }
 };
 
-// Our controls have no meta-objects of their own, so Qt asks about them under their Qt base class's
-// name: tell them apart by type.
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (object == qApp) return new TApplicationAccessible;
-    if (auto* panel = dynamic_cast<TPanel*>(object)) return new TPanelAccessible(panel);
-    if (auto* edit = dynamic_cast<TRichEdit*>(object)) return new TRichEditAccessible(edit);
-    if (auto* button = dynamic_cast<TButton*>(object)) return new TButtonAccessible(button, QAccessible::Button);
-    if (auto* radio = dynamic_cast<TRadioButton*>(object))
-        return new TButtonAccessible(radio, QAccessible::RadioButton);
-    if (TApplicationAccessible::IsForm(object))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (QAccessibleInterface* control = Controls() ? Controls()(object) : nullptr) return control;
+    if (IsForm(object)) return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 
@@ -422,13 +385,39 @@ public:
 
 }  // namespace
 
-void RegisterAccessibleControls() {
-    static const bool registered = [] {
-        QAccessible::installFactory(Factory);
-        QAccessible::installUpdateHandler(Tell);
-        return true;
-    }();
-    (void)registered;
+void InstallAccessibleObjects(TControlAccessibleFactory controls) {
+    Controls() = controls;
+    QAccessible::installFactory(Factory);
+    QAccessible::installUpdateHandler(Tell);
+}
+
+void LabelButtonsByOwnTextOnly(QWidget* box) { box->setProperty(kOwnTextOnlyProperty, true); }
+
+void MarkAsForm(QWidget* form) { form->setProperty(kFormProperty, true); }
+
+bool IsForm(const QObject* object) {
+    return object->isWidgetType() && static_cast<const QWidget*>(object)->isWindow() &&
+           object->property(kFormProperty).toBool();
+}
+
+QAccessibleInterface* NewButtonAccessible(QAbstractButton* button, QAccessible::Role role) {
+    return new TButtonAccessible(button, role);
+}
+
+QAccessibleInterface* NewTextBoxAccessible(QTextEdit* box) { return new TTextBoxAccessible(box); }
+
+void SetLongestAccessibleInsertion(int length) { LongestInsertion() = length; }
+
+int LongestAccessibleInsertion() { return LongestInsertion(); }
+
+// Controls the user cannot see (hidden, or covered whole by another) take no action.
+// What an assistive technology learns of such a control is what the user sees: nothing shown, nothing
+// to focus.
+void ReportWhatTheUserSees(QAccessible::State& state, const QWidget* control) {
+    if (SeenByUser(control)) return;
+    state.invisible = true;
+    state.focusable = false;
+    state.focused = false;
 }
 
 void SetAccessibilityListener(std::function<void(QAccessibleEvent*)> listener) { Listener() = std::move(listener); }

@@ -4,8 +4,9 @@
 // The question box's text as an assistive technology reads it piece by piece: the character, word,
 // sentence, line or paragraph at, before and after any offset, at once, within the text.
 
+#include "platform/Accessibility.h"
 #include "support/TestMain.h"
-#include "vcl/Accessibility.h"
+#include "vcl/AccessibleControls.h"
 #include "vcl/ComCtrls.h"
 
 #include <QAccessible>

@@ -24,7 +24,7 @@ bool IsUserInput(QEvent::Type type);
 bool IsInputForUnseenControl(const QObject* receiver, const QEvent* event);
 
 // From now on, the keyboard focus never rests on a control the user cannot see: given to one, it goes
-// back where it was. The application object does it once at start-up.
+// back where it was. Made once, among the application's policies.
 void KeepFocusOnSeenControls();
 
 }  // namespace vcl

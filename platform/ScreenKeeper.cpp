@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The komptest developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "vcl/ScreenKeeper.h"
+#include "platform/ScreenKeeper.h"
 
 #include <QGuiApplication>
 #include <QPointer>

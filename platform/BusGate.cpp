@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The komptest developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "vcl/BusGate.h"
+#include "platform/BusGate.h"
 
-#include "vcl/Accessibility.h"
-#include "vcl/Reach.h"
+#include "platform/Accessibility.h"
+#include "platform/Reach.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -219,7 +219,7 @@ QDBusError ArgumentRefusal(const QString& interface, const TBusMethod& method, c
             const qint64 given = i > 0 ? arguments.at(i - 1).toString().size() : 0;
             if (outside(0, given)) return refuse(QStringLiteral("the length is not the inserted text's"));
         } else if (IsArgument(name, {"text", "newContents"})) {
-            if (argument.toString().size() > kLongestAccessibleInsertion)
+            if (argument.toString().size() > LongestAccessibleInsertion())
                 return refuse(QStringLiteral("the text is longer than a text box takes at once"));
         } else if (name == QLatin1String("value") && interface == kValue) {
             const QString why = ValueRefusal(object, argument.toDouble());
@@ -426,11 +426,7 @@ bool AccessibilityBusGuarded() {
 
 void GuardAccessibilityBus() {
     static TActivationWatch watch;
-    static const bool installed = [] {
-        QAccessible::installActivationObserver(&watch);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installActivationObserver(&watch);  // Qt keeps one of each observer
     if (QAccessible::isActive()) QTimer::singleShot(0, qApp, &PutGateInFrontOfBridge);
 }
 

@@ -5,9 +5,10 @@
 // object they are for. That the running program answers every request at once, whatever it holds, is the
 // real-window grid's part (x11-real-bus-grid).
 
+#include "platform/Accessibility.h"
+#include "platform/BusGate.h"
 #include "support/TestMain.h"
-#include "vcl/Accessibility.h"
-#include "vcl/BusGate.h"
+#include "vcl/AccessibleControls.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/StdCtrls.h"
 
@@ -142,6 +143,9 @@ QDBusMessage Call(const char* interface, const char* member, const QList<QVarian
 
 QVariant Variant(const QVariant& value) { return QVariant::fromValue(QDBusVariant(value)); }
 
+// The longest text the box takes at once, as the window sets it.
+constexpr int kLongestInsertion = 4096;
+
 // The objects the requests go to, in a shown window: the question box, another one hidden, a read-only
 // one, a scroll bar going from 0 to 100 and a disabled one, and a button.
 struct TObjects {
@@ -155,6 +159,7 @@ struct TObjects {
 
     TObjects() {
         RegisterAccessibleControls();
+        SetLongestAccessibleInsertion(kLongestInsertion);
         for (TRichEdit* edit : {box, hidden, readOnly}) edit->Lines->SetText(kQuestionAnsi);
         readOnly->setReadOnly(true);
         hidden->hide();
@@ -312,8 +317,7 @@ void TestBusGate::checksEachRequestWhole_data() {
         << Call(editable, "InsertText", {0, QStringLiteral("x"), kMax}) << box << range;
     QTest::addRow("a negative length") << Call(editable, "InsertText", {0, QStringLiteral("x"), -1}) << box << range;
     QTest::addRow("a text longer than the box takes at once")
-        << Call(editable, "InsertText", {0, QString(kLongestAccessibleInsertion + 1, QLatin1Char('x')), 1}) << box
-        << range;
+        << Call(editable, "InsertText", {0, QString(kLongestInsertion + 1, QLatin1Char('x')), 1}) << box << range;
     for (const double number : {kNaN, kInf, -kInf, 1e308, -1e308, 100.5, -0.5})
         QTest::addRow("a scroll bar set to %g", number)
             << Call(value, "SetCurrentValue", {number}) << "scroll bar" << range;
