@@ -7,7 +7,7 @@ bare Qt window (bench_reference) beside it. Every target is a ratio or a count, 
 shared, noisy machine; the stable figure is the count of instructions (callgrind), the wall clock stands
 beside it.
 
-Usage: runbench.py BUILD_DIR [--runs N] [--tests N] [--idle S] [--only NAME,...]
+Usage: runbench.py BUILD_DIR [--runs N] [--tests N] [--reader-tests N] [--idle S] [--only NAME,...]
 Figures: frames (the first screens of the program and of plain Qt, pixel for pixel), instructions (start-up
 under callgrind), startup (wall clock), memory, idle, day, day-reader, leak (the day with a screen reader
 under heaptrack, short against long), callgrind (a cell click and the result, with and without a screen
@@ -570,6 +570,9 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--tests", type=int, default=1000)
+    # With a screen reader listening the heap rises once, at a test that differs from run to run (seen
+    # from the 250th to the 1,830th), and is flat after it: a day of 4,000 judges tests 2,000 to 4,000.
+    parser.add_argument("--reader-tests", type=int, default=4000)
     parser.add_argument("--idle", type=float, default=60)
     parser.add_argument("--only", default="frames,instructions,startup,memory,idle,day,day-reader,leak,callgrind")
     args = parser.parse_args()
@@ -598,7 +601,7 @@ def main():
         if "day" in only:
             day(args.build, args.tests, results, artifacts)
         if "day-reader" in only:
-            day(args.build, args.tests, results, artifacts, reader=True)
+            day(args.build, args.reader_tests, results, artifacts, reader=True)
         if "leak" in only:
             leak(args.build, results, artifacts)
     except (Fault, subprocess.SubprocessError, OSError) as error:
