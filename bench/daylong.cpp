@@ -76,6 +76,11 @@ int main(int argc, char* argv[]) {
 
     std::vector<double> handlerUs, handlerCpuUs, settleUs;
     std::vector<long> rssKb, heapKb;
+    // The samples are this program's own heap: grown as the day goes, they would add to the heap they
+    // measure (five vectors doubling, 20 KiB after test 512 of a day of 1,000).
+    for (std::vector<double>* v : {&handlerUs, &handlerCpuUs, &settleUs}) v->reserve(size_t(tests));
+    rssKb.reserve(size_t(tests));
+    heapKb.reserve(size_t(tests));
     FILE* csv = csvPath ? std::fopen(csvPath, "w") : nullptr;
     if (csv) std::fprintf(csv, "test,handlers_us,handlers_cpu_us,layout_paint_us,rss_kb,heap_in_use_kb\n");
 
@@ -140,5 +145,21 @@ int main(int argc, char* argv[]) {
     std::printf("heap_in_use_kb_after_half=%ld\n", heapKb[half]);
     std::printf("heap_in_use_kb_after_last=%ld\n", heapKb.back());
     std::printf("heap_in_use_kb_most_second_half=%ld\n", *std::max_element(heapKb.begin() + long(half), heapKb.end()));
+    // With a screen reader listening the heap in use swings by some 60 KiB from one test to the next:
+    // medians of 100 tests, centred on the half-way test and the last 100,
+    // tell growth from that swing, and one every tenth of the day shows whether it rose once or keeps
+    // rising.
+    std::vector<double> heapDouble(heapKb.begin(), heapKb.end());
+    const int m = 100;
+    std::printf("heap_in_use_kb_median_half=%.0f\n",
+                WindowMedian(heapDouble, tests / 2 - m / 2 + 1, tests / 2 + m / 2));
+    std::printf("heap_in_use_kb_median_last=%.0f\n", WindowMedian(heapDouble, tests - m + 1, tests));
+    std::string tenths;
+    for (int k = 1; k <= 10; ++k) {
+        const int last = tests * k / 10;
+        if (k > 1) tenths += ',';
+        tenths += std::to_string(long(WindowMedian(heapDouble, std::max(1, last - m + 1), last)));
+    }
+    std::printf("heap_in_use_kb_medians_by_tenth=%s\n", tenths.c_str());
     return 0;
 }

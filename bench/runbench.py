@@ -7,7 +7,7 @@ bare Qt window (bench_reference) beside it. Every target is a ratio or a count, 
 shared, noisy machine; the stable figure is the count of instructions (callgrind), the wall clock stands
 beside it.
 
-Usage: runbench.py BUILD_DIR [--runs N] [--tests N] [--idle S] [--only NAME,...]
+Usage: runbench.py BUILD_DIR [--runs N] [--tests N] [--reader-tests N] [--idle S] [--only NAME,...]
 Figures: frames (the first screens of the program and of plain Qt, pixel for pixel), instructions (start-up
 under callgrind), startup (wall clock), memory, idle, day, day-reader, leak (the day with a screen reader
 under heaptrack, short against long), callgrind (a cell click and the result, with and without a screen
@@ -446,24 +446,25 @@ def day(build, tests, results, artifacts, reader=False):
     figures = dict(line.split("=", 1) for line in out.stdout.split())
     time_ratio = float(figures["handlers_cpu_ratio"])
     # Memory levels off when the second half of the day adds nothing: the resident pages after the last test
-    # against those half-way, and the heap in use (live allocations, mallinfo2) likewise. The first half
-    # holds what warming up takes once (caches that fill and then evict); a leak grows in both halves alike
-    # and never gives back.
+    # against those half-way, and the heap in use (live allocations, mallinfo2) as the median of the 100 tests
+    # around the half-way test against that of the last 100 (from one test to the next it swings by more than
+    # the target). The first half holds what warming up takes once (caches that fill and then evict); a leak
+    # grows in both halves alike and never gives back.
     half = tests // 2
     kib = {key: int(value) for key, value in figures.items() if "_kb_after_" in key}
     rss_ratio = float(figures["rss_ratio_second_half"])
-    heap_ratio = kib["heap_in_use_kb_after_last"] / kib["heap_in_use_kb_after_half"]
-    per_test = {part: (kib[f"heap_in_use_kb_after_{b}"] - kib[f"heap_in_use_kb_after_{a}"]) * 1024 / (n_b - n_a)
-                for part, (a, n_a, b, n_b) in {"first": ("10", 10, "half", half),
-                                               "second": ("half", half, "last", tests)}.items()}
+    heap_half, heap_last = float(figures["heap_in_use_kb_median_half"]), float(figures["heap_in_use_kb_median_last"])
+    heap_ratio = heap_last / heap_half
+    per_test = (heap_last - heap_half) * 1024 / (tests - 50 - half)
     rss_ok = abs(rss_ratio - 1) <= 0.01 and heap_ratio <= 1.01
     log(f"day of {tests} tests {label}, memory: RSS {kib['rss_kb_after_10'] / 1024:.1f} MiB after the 10th, "
         f"{kib['rss_kb_after_half'] / 1024:.1f} MiB after the {half}th, {kib['rss_kb_after_last'] / 1024:.1f} MiB "
         f"after the last (10th to last {float(figures['rss_ratio']):.4f}); heap in use {kib['heap_in_use_kb_after_10']}"
-        f" / {kib['heap_in_use_kb_after_half']} / {kib['heap_in_use_kb_after_last']} KiB (at most "
-        f"{int(figures['heap_in_use_kb_most_second_half'])} KiB after tests {half}-{tests}), "
-        f"{per_test['first']:+.0f} B per test over tests 10-{half}, {per_test['second']:+.0f} B per test over "
-        f"{half}-{tests}; {half}th to last: RSS {rss_ratio:.4f} (target within 1 %), heap in use {heap_ratio:.4f} "
+        f" / {kib['heap_in_use_kb_after_half']} / {kib['heap_in_use_kb_after_last']} KiB after the same tests (at most "
+        f"{int(figures['heap_in_use_kb_most_second_half'])} KiB after tests {half}-{tests}), median of 100 tests "
+        f"{heap_half:.0f} KiB around the {half}th and {heap_last:.0f} KiB over the last, {per_test:+.0f} B per test; "
+        f"medians of the 100 tests up to each tenth of the day {figures['heap_in_use_kb_medians_by_tenth']} KiB; "
+        f"{half}th to last: RSS {rss_ratio:.4f} (target within 1 %), heap in use {heap_ratio:.4f} "
         f"(target: grows by no more than 1 %): "
         f"{verdict(rss_ok)}" + (f"; the reader received {events} events" if reader else ""))
     if reader:
@@ -569,6 +570,9 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--tests", type=int, default=1000)
+    # With a screen reader listening the heap rises once, at a test that differs from run to run (seen
+    # from the 250th to the 1,830th), and is flat after it: a day of 4,000 judges tests 2,000 to 4,000.
+    parser.add_argument("--reader-tests", type=int, default=4000)
     parser.add_argument("--idle", type=float, default=60)
     parser.add_argument("--only", default="frames,instructions,startup,memory,idle,day,day-reader,leak,callgrind")
     args = parser.parse_args()
@@ -597,7 +601,7 @@ def main():
         if "day" in only:
             day(args.build, args.tests, results, artifacts)
         if "day-reader" in only:
-            day(args.build, args.tests, results, artifacts, reader=True)
+            day(args.build, args.reader_tests, results, artifacts, reader=True)
         if "leak" in only:
             leak(args.build, results, artifacts)
     except (Fault, subprocess.SubprocessError, OSError) as error:
