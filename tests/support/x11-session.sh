@@ -10,6 +10,8 @@
 #
 #   x11-session.sh [--no-wm | --no-focus-new] [--a11y] command [args...]
 set -euo pipefail
+# shellcheck source=tests/support/session-common.sh
+. "$(dirname "$0")/session-common.sh"
 
 a11y=false
 wm=true
@@ -72,18 +74,7 @@ trap 'exit 143' TERM INT
 # manager with it.
 orphan_guard=(setpriv --pdeathsig KILL)
 
-# Xvfb writes the display number it chose to the descriptor given by -displayfd once it accepts clients.
-"${orphan_guard[@]}" Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb gave no display number" >&2; exit 1; }
-display=$(tr -d '[:space:]' <"$work/display")
-export DISPLAY=":$display"
+start_xvfb "$work"
 
 # openbox announces itself on the root window early, but manages windows only once it has loaded its
 # theme and published its client list: a window mapped before then stays unmapped, so wait for the list
@@ -111,10 +102,6 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# The desktop's settings are the session's own, kept in memory: the user's store (dconf) is shared by
-# every session of the user, and the accessibility bus keeps its screen reader switch there, so one
-# session's switch turned on would reach every other session running beside it.
-export GSETTINGS_BACKEND=memory
 
 $a11y && export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # A desktop has a session bus; without one libdbus would try to autolaunch one for Qt. dbus-run-session

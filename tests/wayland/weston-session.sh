@@ -8,6 +8,8 @@
 #
 #   weston-session.sh [--seat] command [args...]
 set -euo pipefail
+# shellcheck source=tests/support/session-common.sh
+. "$(dirname "$0")/../support/session-common.sh"
 seat=false
 if [ "${1:-}" = --seat ]; then
   seat=true
@@ -35,25 +37,10 @@ trap 'exit 143' TERM INT
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# The desktop's settings are the session's own, kept in memory: the user's store (dconf) is shared by
-# every session of the user, and the accessibility bus keeps its screen reader switch there, so one
-# session's switch turned on would reach every other session running beside it.
-export GSETTINGS_BACKEND=memory
 socket=komptest-weston
 backend=headless-backend.so
 if $seat; then
-  # Xvfb writes the display number it chose to the descriptor given by -displayfd once it accepts clients.
-  setpriv --pdeathsig KILL Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-    sleep 0.05
-  done
-  [ -s "$work/display" ] || { echo "Xvfb gave no display number" >&2; exit 1; }
-  DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-  export DISPLAY
+  start_xvfb "$work"
   backend=x11-backend.so
 fi
 setpriv --pdeathsig KILL weston --backend="$backend" --use-pixman --width=1280 --height=1024 \
