@@ -28,8 +28,8 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import (Broken, descendants, orca_to_ourselves, parent_of, process_app, question_text,  # noqa: E402
-                             wait_for)
+from atspi_candidate import (Broken, descendants, end_program, orca_to_ourselves, process_app,  # noqa: E402
+                             question_text, wait_for)
 
 # A line of Orca's log: SPEECH OUTPUT: 'text' then, for a voice of its own, voice=name, then the voice.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
@@ -302,15 +302,7 @@ class Candidate:
         (of the next program, say) is no longer this one's."""
         if self.ended is None:
             self.ended = now()
-        if self.process.poll() is None:
-            for entry in os.listdir("/proc"):
-                if entry.isdigit() and parent_of(entry) == self.process.pid:
-                    try:
-                        os.kill(int(entry), signal.SIGTERM)
-                    except ProcessLookupError:
-                        pass
-            self.process.terminate()
-            self.process.wait(10)
+        end_program(self.process)
 
 
 def now():

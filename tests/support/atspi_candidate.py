@@ -7,6 +7,7 @@ accessibility tree (pyatspi)."""
 import contextlib
 import fcntl
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -38,6 +39,40 @@ def parent_of(pid):
             return int(stat.read().rsplit(")", 1)[1].split()[1])
     except (OSError, ValueError, IndexError):
         return None
+
+
+def faketime_leftovers(pid):
+    """What faketime's wrapper of process pid left in /dev/shm: its semaphore and shared memory, named by
+    its pid. It removes them once its program has ended; signalled itself, it leaves them, and a later
+    wrapper given the same pid (they wrap at 32768) refuses to start: "sem_open: File exists"."""
+    return [path for path in (f"/dev/shm/sem.faketime_sem_{pid}", f"/dev/shm/faketime_shm_{pid}")
+            if os.path.exists(path)]
+
+
+def end_program(process, signum=signal.SIGTERM, timeout=10):
+    """Ends a program the test started, directly or under faketime: the program is signalled, never
+    faketime's wrapper above it, which then ends by itself and cleans up. A wrapper that does not end is
+    killed, what it left is removed, and the test fails; so does a wrapper that left its objects."""
+    if process.poll() is None:
+        children = [int(entry) for entry in os.listdir("/proc") if entry.isdigit() and parent_of(entry) == process.pid]
+        for pid in children or [process.pid]:
+            try:
+                os.kill(pid, signum)
+            except ProcessLookupError:
+                pass  # ended meanwhile
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            for path in faketime_leftovers(process.pid):
+                os.remove(path)
+            raise Broken(f"process {process.pid} did not end within {timeout} s of its program's signal")
+    left = faketime_leftovers(process.pid)
+    if left:
+        for path in left:
+            os.remove(path)
+        raise Broken(f"faketime's wrapper left {left}")
 
 
 def find_app(matches):

@@ -12,7 +12,6 @@ Run by x11-session.sh --no-wm --a11y.
 """
 
 import os
-import signal
 import subprocess
 import sys
 import time
@@ -20,7 +19,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import Broken, find, find_app, has_state, run_case, wait_for  # noqa: E402
+from atspi_candidate import Broken, end_program, find, find_app, has_state, run_case, wait_for  # noqa: E402
 from screensaver import SAVER_SECONDS, saver_timeout, screen_saver_comes, screen_stays_on, set_up_screen_saver  # noqa: E402
 
 TITLE = "Компьютерное тестирование"
@@ -63,14 +62,7 @@ def kiosk(binary):
               f"{SAVER_SECONDS * 3} idle seconds of a test and came again {time.monotonic() - started:.0f} s "
               "after the start, once the time limit had given the result")
     finally:
-        # faketime runs the program as a child of its own.
-        if app is not None:
-            try:
-                os.kill(app.get_process_id(), signal.SIGTERM)
-            except (ProcessLookupError, Exception):
-                pass
-        program.terminate()
-        program.wait(10)
+        end_program(program)
 
 
 if __name__ == "__main__":

@@ -22,7 +22,8 @@ import pyatspi
 from gi.repository import GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import Broken, descendants, find, has_state, process_app, question_text, run_case, wait_for  # noqa: E402
+from atspi_candidate import (Broken, descendants, end_program, find, has_state, process_app, question_text,  # noqa: E402
+                             run_case, wait_for)
 
 # Finds the window of a process, and closes it, through the window manager.
 WINDOW_HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "x11-window.sh")
@@ -154,19 +155,14 @@ class Program:
 
     def kill(self):
         """Ends what is left of a failed case: the program and faketime above it."""
-        if self.process.poll() is None:
-            try:
-                os.kill(self.pid, signal.SIGKILL)
-            except (AttributeError, ProcessLookupError):
-                pass
-            self.process.kill()
-            self.process.wait()
+        end_program(self.process, signal.SIGKILL)
 
     def end(self):
         """Closes the window at the end of a case; a clean run ends with exit code 0."""
         code = self.close_window()
         if code != 0:
             raise Broken(f"komptest ended with exit code {code}")
+        end_program(self.process)  # ended: faketime, where it ran, left nothing behind
 
 
 def elapsed_seconds(text):
