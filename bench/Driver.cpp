@@ -11,9 +11,20 @@
 
 namespace bench {
 
-std::unique_ptr<TestWindow> OpenMainWindow() {
-    auto window = std::make_unique<TestWindow>();
-    if (!(*window)->isActiveWindow()) {
+void CloseWindow::operator()(TBForm1* form) const {
+    form->Close();
+    delete form;
+}
+
+MainWindow OpenMainWindow() {
+    vcl::Application->OnShowException = [](const QString& message) {
+        std::fprintf(stderr, "an error escaped a handler: %s\n", qPrintable(message));
+        std::exit(1);
+    };
+    vcl::Application->CreateForm(BForm1);
+    MainWindow window(BForm1);
+    window->ShowInState();
+    if (!QTest::qWaitForWindowActive(window.get())) {
         std::fprintf(stderr, "the main window was not activated\n");
         std::exit(2);
     }

@@ -37,8 +37,8 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1;
     vcl::TApplication application(qtArgc, argv);
     (void)argc;
-    const std::unique_ptr<TestWindow> window = bench::OpenMainWindow();
-    TBForm1& f = *window->Form();
+    const bench::MainWindow window = bench::OpenMainWindow();
+    TBForm1& f = *window;
     bench::Click(f.Button1);
     Settle();
     // Warm up the paths a click takes (first paint of each control, glyph caches) on other cells.

@@ -70,8 +70,8 @@ int main(int argc, char* argv[]) {
     }
     int qtArgc = 1;
     vcl::TApplication application(qtArgc, argv);
-    const std::unique_ptr<TestWindow> window = bench::OpenMainWindow();
-    TBForm1& f = *window->Form();
+    const bench::MainWindow window = bench::OpenMainWindow();
+    TBForm1& f = *window;
     vcl::TButton* variants[] = {f.Button1, f.Button2, f.Button3};
 
     std::vector<double> handlerUs, handlerCpuUs, settleUs;

@@ -7,7 +7,7 @@
 
 namespace testdata {
 
-std::array<std::unique_ptr<vcl::TStringList>, LastSlot + 1> TestLists;
+TTestListSlots TestLists;
 TVisitedMarks VisitedMarks;
 int CurrentQuestion = 0;
 int CorrectCount = 0;
@@ -47,14 +47,6 @@ void ResetAnswerSheet() {
         VisitedMarks[n] = UnvisitedMark;
     }
     if (OnAnswerSheetReset) OnAnswerSheetReset();
-}
-
-bool StoreIsIdle() {
-    for (int slot = 1; slot <= LastBankSlot; ++slot) {
-        const auto& list = TestLists[static_cast<size_t>(slot)];
-        if (!list || list->Count() != 0) return false;
-    }
-    return true;
 }
 
 }  // namespace testdata

@@ -29,7 +29,8 @@ inline constexpr char UnvisitedMark = 'N';
 inline constexpr int LastBankSlot = 6;
 inline constexpr int AnswerSheetSlot = 7;
 inline constexpr int LastSlot = AnswerSheetSlot;
-extern std::array<std::unique_ptr<vcl::TStringList>, LastSlot + 1> TestLists;
+using TTestListSlots = std::array<std::unique_ptr<vcl::TStringList>, LastSlot + 1>;
+extern TTestListSlots TestLists;
 inline std::unique_ptr<vcl::TStringList>& QuestionTexts = TestLists[1];
 inline std::unique_ptr<vcl::TStringList>& OptionTexts1 = TestLists[2];
 inline std::unique_ptr<vcl::TStringList>& OptionTexts2 = TestLists[3];
@@ -66,8 +67,5 @@ void EmptyTestLists();
 // Appends QuestionCount unanswered rows to the (empty) answer sheet, marks every question unvisited, then
 // runs OnAnswerSheetReset (the window disables its result and clear buttons).
 void ResetAnswerSheet();
-
-// True when the bank lists hold no variant: the state a start needs.
-bool StoreIsIdle();
 
 }  // namespace testdata

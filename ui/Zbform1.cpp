@@ -7,6 +7,7 @@
 #include "platform/ScreenReader.h"
 #include "platform/WindowSystem.h"
 #include "testdata/Bank.h"
+#include "testdata/Rules.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -237,9 +238,8 @@ void TBForm1::Button2Click(TObject*) { StartVariant(LoadVariant2); }
 void TBForm1::Button3Click(TObject*) { StartVariant(LoadVariant3); }
 
 void TBForm1::StartVariant(void (*loadVariant)()) {
-    // The variant buttons lie under the test panel while a test is loaded; a second start then would
-    // append a second variant to the bank lists. A start begins only from the idle store.
-    if (!StoreIsIdle()) return;
+    // The variant buttons lie under the test panel while a test is loaded, and can still be reached.
+    if (!StartAllowed(TestLists)) return;
     loadVariant();
     PrepareTestScreen();
     vcl::ReportCoverageForScreenReaders(Panel1);
@@ -279,7 +279,7 @@ void TBForm1::Button5Click(TObject*) {
     EmptyTestLists();
     ResetAnswerSheet();
     for (int n = 1; n <= QuestionCount; ++n) MarkCell(P(n), false);
-    Timer1->SetEnabled(false);
+    Timer1->SetEnabled(TimeLimitRuns(TTestStep::Clear));
     ScreenKeeper1.Release();
     vcl::ReportCoverageForScreenReaders(Panel1);
     Button1->SetFocus();
@@ -288,7 +288,7 @@ void TBForm1::Button5Click(TObject*) {
 void PrepareTestScreen() {
     TBForm1& f = *BForm1;
     StartTime = vcl::Time();
-    f.Timer1->SetEnabled(true);
+    f.Timer1->SetEnabled(TimeLimitRuns(TTestStep::Start));
     f.ScreenKeeper1.Hold();
     f.Panel2->SetTop(100);
     f.Panel2->SetHeight(600);
@@ -340,7 +340,7 @@ void ShowQuestion() {
     TBForm1& f = *BForm1;
     const int n = CurrentQuestion;
     const int r = n - 1;
-    VisitedMarks[n] = VisitedMark;
+    MarkShown(VisitedMarks, n);
     // The same options show another question: new accessible objects for them, so that a screen reader
     // takes the focus below as entering the group anew and says the question and the option.
     const bool answering = f.GroupBox1->Enabled();
@@ -381,45 +381,25 @@ void ShowQuestion() {
         DescribeFrozenQuestion(f, n, QuestionTexts->Strings(r), given);
         FocusOnce(f.RichEdit1);
     }
-    for (int q = 1; q <= QuestionCount; ++q)
-        if (VisitedMarks[q] == UnvisitedMark) return;
+    if (!EveryQuestionShown(VisitedMarks)) return;
     f.Button4->SetEnabled(true);
     f.Button5->SetEnabled(true);
 }
 
-namespace {
-
-AnsiString GradeText(int correct) {
-    if (correct > 22) return "5 "_ansi;
-    if (correct >= 17) return "4 "_ansi;
-    if (correct >= 10) return "3 "_ansi;
-    return "2 "_ansi;
-}
-
-}  // namespace
-
 void ShowResult() {
     TBForm1& f = *BForm1;
-    CorrectCount = 0;
-    const int rows = AnswerKeys->Count();
-    // Only rows that both lists hold are compared, so no state of the store can stop the result.
-    const int scored = std::min(rows, GivenAnswers->Count());
-    for (int i = 0; i < scored; ++i)
-        if (GivenAnswers->Strings(i) == AnswerKeys->Strings(i)) ++CorrectCount;
+    CorrectCount = CountCorrect(*GivenAnswers, *AnswerKeys);
     // The score line and the grade line go into the caption at once: each caption set lays the text out
     // and is announced to a screen reader.
     const AnsiString scoreLine = "Результат "_ansi + IntToStr(CorrectCount) + " баллов."_ansi;
-    const AnsiString gradeLine = "Ваша оценка  "_ansi + GradeText(CorrectCount) + " . "_ansi;
+    const AnsiString gradeLine = "Ваша оценка  "_ansi + IntToStr(Grade(CorrectCount)) + " "_ansi + " . "_ansi;
     f.Lab2->SetCaption(scoreLine + "     "_ansi + gradeLine);
     f.Lab2->Show();
     f.GroupBox1->SetEnabled(false);
     f.Button5->SetEnabled(true);
-    // Times of day: a test that runs past midnight gives a negative difference, a day short.
-    vcl::TDateTime elapsed = vcl::Time() - StartTime;
-    if (elapsed < 0) elapsed += 1.0;
-    f.Lab3->SetCaption("Время работы  "_ansi + vcl::TimeToStr(elapsed) + " "_ansi);
+    f.Lab3->SetCaption("Время работы  "_ansi + vcl::TimeToStr(ElapsedTime(StartTime, vcl::Time())) + " "_ansi);
     f.Lab3->Show();
-    f.Timer1->SetEnabled(false);
+    f.Timer1->SetEnabled(TimeLimitRuns(TTestStep::Result));
     f.ScreenKeeper1.Release();
     // The focus goes to the result line, read as the whole result, wherever it was: no key pressed by habit
     // there (Space, Return, an arrow) ends or changes the test, as one on "Очистить" or in the answer group

@@ -15,6 +15,7 @@ running() {
 }
 # Nothing the stand-ins started outlives the test.
 cleanup() {
+    # shellcheck disable=SC2013  # one process id a line
     for pid in $(cat "$work"/*/reader "$work"/*/runs.pid 2>/dev/null); do
         running "$pid" && kill "$pid"
     done
@@ -48,6 +49,7 @@ failures=0
 # readers DIR: how the stand-in readers started in a case stand: "1 started, 0 running".
 readers() {
     local started=0 left=0
+    # shellcheck disable=SC2013  # one process id a line
     for pid in $(cat "$1/reader" 2>/dev/null); do
         started=$((started + 1))
         running "$pid" && left=$((left + 1))
@@ -65,6 +67,7 @@ check() {
     local prefix=()
     # Long runs pass on a sped-up clock: 20 s of the program's sleep take 0.4 s.
     [[ $plan == *long-kill* ]] && prefix=(faketime -f '+0 x50')
+    # shellcheck disable=SC2086  # the options, one word each, or none
     PATH=$work/bin:$PATH PLAN=$dir/plan RUNS=$dir/runs READER=$dir/reader timeout 60 \
         "${prefix[@]}" "$session" $options >"$dir/out" 2>&1
     local got=$?

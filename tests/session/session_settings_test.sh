@@ -14,8 +14,11 @@ fail() {
   exit 1
 }
 
+# shellcheck disable=SC2317  # run by the sessions' bash -c below
 switch() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties."$@"
+  local method=$1
+  shift
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties."$method" "$@"
 }
 export -f switch
 

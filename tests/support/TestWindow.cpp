@@ -32,10 +32,17 @@ TestWindow::~TestWindow() {
 }
 
 void TestWindow::Destroy() {
-    if (!form_) return;
-    // Closed as the candidate closes it, which releases the store, and gone with what it set.
-    form_->Close();
-    delete form_.data();
+    if (form_) {
+        // Closed as the candidate closes it, which releases the store, and gone with what it set.
+        form_->Close();
+        delete form_.data();
+    }
+    // The close ran, whoever deleted the window: a window deleted unclosed leaves the store it made to the
+    // next case, and the close path itself would go untried.
+    const bool storeHeld = std::any_of(testdata::TestLists.begin(), testdata::TestLists.end(),
+                                       [](const auto& list) { return list != nullptr; });
+    if (storeHeld)
+        QTest::qFail("the main window went without being closed: its store is still held", __FILE__, __LINE__);
 }
 
 int TestWindow::FormsAlive() {

@@ -18,7 +18,8 @@
 // Creates the main window as start-up does, shows it and (unless told not to) waits for its first
 // activation; every message box the application would show is recorded instead, and every activation
 // counted. Destroying the fixture closes the window as the candidate does and deletes it, however the case
-// ends, so the next case starts with no window. Making one while another main window is alive fails the case.
+// ends, so the next case starts with no window; a window that went without its close (the store it made
+// still held) fails the case. Making one while another main window is alive fails the case.
 class TestWindow {
 public:
     enum class Showing {

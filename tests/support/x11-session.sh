@@ -35,6 +35,7 @@ session_pid=""
 # accessibility bus and its registry). Whatever of it is still running once the command has ended (and
 # had a few seconds to go) is named and ended here: left alive, it would hold the test's output open and
 # CTest would wait for it until the test's timeout.
+# shellcheck disable=SC2317  # run by cleanup, which the traps run
 end_session_group() {
   [ -n "$session_pid" ] || return 0
   local left

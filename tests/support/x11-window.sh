@@ -15,7 +15,7 @@ if [ "${1:-}" = "--close" ]; then
   close=true
   shift
 fi
-[ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 [--close] PID [TIMEOUT]" >&2; exit 2; }
+[[ $# -ge 1 && $# -le 2 ]] || { echo "usage: $0 [--close] PID [TIMEOUT]" >&2; exit 2; }
 pid=$1
 timeout=${2:-10}
 deadline=$(( $(date +%s%N) + timeout * 1000000000 ))

@@ -6,6 +6,7 @@
 #include "support/AnsiText.h"
 #include "support/IdleStore.h"
 #include "testdata/Bank.h"
+#include "testdata/Rules.h"
 #include "testdata/TestStore.h"
 
 using namespace testdata;
@@ -40,7 +41,7 @@ void TestStore::createThenResetGivesTheIdleState() {
     if (QTest::currentTestFailed()) return;
     QCOMPARE(told, 1);
     QCOMPARE(rowsWhenTold, QuestionCount);
-    QVERIFY(StoreIsIdle());
+    QVERIFY(StartAllowed(TestLists));
 }
 
 void TestStore::emptyAllThenResetNeverDoublesTheSheet() {
@@ -64,7 +65,7 @@ void TestStore::releaseOfAStoreNeverCreatedDoesNothing() {
     ReleaseTestLists();
     for (const auto& list : TestLists) QVERIFY(!list);
     EmptyTestLists();  // nothing to empty
-    QVERIFY(!StoreIsIdle());
+    QVERIFY(!StartAllowed(TestLists));
 }
 
 void TestStore::visitedMarksAreIndexedByQuestionNumber() {
@@ -83,9 +84,9 @@ void TestStore::visitedMarksAreIndexedByQuestionNumber() {
 void TestStore::storeIsIdleOnlyWithEmptyBankLists() {
     CreateTestLists();
     ResetAnswerSheet();
-    QVERIFY(StoreIsIdle());
+    QVERIFY(StartAllowed(TestLists));
     AnswerKeys->Add("1"_ansi);  // any one bank list holding a row is enough
-    QVERIFY(!StoreIsIdle());
+    QVERIFY(!StartAllowed(TestLists));
 }
 
 QTEST_GUILESS_MAIN(TestStore)
