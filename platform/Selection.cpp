@@ -46,6 +46,14 @@ public:
     std::optional<QString> Read(TSelection selection, qsizetype longest) {
         const xcb_window_t owner = Owner(selection);
         auto& silent = silent_[static_cast<size_t>(selection)];
+        // An owner that has gone is forgotten (the X server gives a later client the same window ids):
+        // the answer above came after every event sent before it.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
+                for (xcb_window_t& gone : silent_)
+                    if (gone == reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window) gone = XCB_NONE;
+            std::free(event);
+        }
         if (owner == XCB_NONE || owner == silent) return std::nullopt;
         const QDeadlineTimer deadline(kSelectionReadMs);
         const xcb_window_t window = xcb_generate_id(connection_);
@@ -86,7 +94,12 @@ public:
         // Gone with its window: a transfer in pieces that is still going on ends there.
         xcb_destroy_window(connection_, window);
         xcb_flush(connection_);
-        if (late) silent = owner;
+        if (late) {
+            silent = owner;
+            const uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection_, owner, XCB_CW_EVENT_MASK, &structure);
+            xcb_flush(connection_);
+        }
         return text;
     }
 
