@@ -36,8 +36,8 @@ public:
     ~TSelectionReader() { xcb_disconnect(connection_); }
 
     xcb_window_t Owner(TSelection selection) {
-        xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-            connection_, xcb_get_selection_owner(connection_, Atom(selection)), nullptr);
+        xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, Atom(selection)), nullptr);
         const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
         std::free(reply);
         return owner;
@@ -84,8 +84,8 @@ public:
                     late = true;
                     break;
                 }
-                text = (target == XCB_ATOM_STRING ? QString::fromLatin1(*bytes) : QString::fromUtf8(*bytes))
-                           .left(longest);
+                text =
+                    (target == XCB_ATOM_STRING ? QString::fromLatin1(*bytes) : QString::fromUtf8(*bytes)).left(longest);
                 break;
             }
         } else {
@@ -189,8 +189,8 @@ private:
         for (;;) {
             const auto units = uint32_t((longest - bytes.size() + 3) / 4);
             xcb_get_property_reply_t* reply = xcb_get_property_reply(
-                connection_,
-                xcb_get_property(connection_, 1, window, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, units), nullptr);
+                connection_, xcb_get_property(connection_, 1, window, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, units),
+                nullptr);
             if (!reply) return bytes;
             const bool incr = !pieces && reply->type == incr_;
             const int length = xcb_get_property_value_length(reply);

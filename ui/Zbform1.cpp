@@ -5,6 +5,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/ScreenReader.h"
+#include "platform/WindowMenu.h"
 #include "platform/WindowSystem.h"
 #include "testdata/Bank.h"
 
@@ -206,6 +207,8 @@ void TBForm1::BindEvents() {
     RichEdit1->SetWindowKeys({Qt::Key_PageDown, Qt::Key_PageUp});
     // An X server's repeats of a held Page key read late would pass for new presses.
     vcl::PassHeldPageKeysOnce();
+    // A window menu's key does nothing here (with no window manager it would be a Space on the focus).
+    vcl::IgnoreWindowMenuKeys();
 }
 
 void TBForm1::FormCreate(TObject*) {

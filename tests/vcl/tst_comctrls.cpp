@@ -11,11 +11,11 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <functional>

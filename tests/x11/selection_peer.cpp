@@ -23,7 +23,8 @@ namespace {
 xcb_connection_t* c;
 
 xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply->atom;
     std::free(reply);
     return atom;
@@ -63,9 +64,9 @@ int main(int argc, char** argv) {
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                       XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t selection = drop ? Atom("XdndSelection") : std::strcmp(argv[1], "PRIMARY") == 0
-                                                                   ? xcb_atom_t(XCB_ATOM_PRIMARY)
-                                                                   : Atom("CLIPBOARD");
+    const xcb_atom_t selection = drop                                   ? Atom("XdndSelection")
+                                 : std::strcmp(argv[1], "PRIMARY") == 0 ? xcb_atom_t(XCB_ATOM_PRIMARY)
+                                                                        : Atom("CLIPBOARD");
     const xcb_atom_t utf8 = Atom("UTF8_STRING"), plain = Atom("text/plain;charset=utf-8"), incr = Atom("INCR"),
                      targets = Atom("TARGETS");
     xcb_set_selection_owner(c, window, selection, XCB_CURRENT_TIME);

@@ -43,9 +43,7 @@ class StallWatch {
 public:
     StallWatch() {
         since_.start();
-        QObject::connect(&ticker_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, since_.restart());
-        });
+        QObject::connect(&ticker_, &QTimer::timeout, [this] { longest_ = std::max(longest_, since_.restart()); });
         ticker_.start(10);
     }
     qint64 Longest() {
