@@ -8,6 +8,7 @@
 // back within 5 MB, the box never holds more than its limit and nothing of the test changes. Run by
 // x11-session.sh, which provides Xvfb and openbox.
 
+#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
@@ -122,6 +123,8 @@ private slots:
     void initTestCase();
     void anotherProgramsText_data();
     void anotherProgramsText();
+    void windowMenuKeys_data();
+    void windowMenuKeys();
 };
 
 void TestX11Input::initTestCase() {
@@ -205,6 +208,54 @@ void TestX11Input::anotherProgramsText() {
     peer.reset();
     QTest::qWait(200);
     QCOMPARE_LE(ResidentBytes() - resident, kMemorySlack);
+}
+
+namespace {
+
+bool Xdo(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(10000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+bool HasXInputFocus(const QWidget* window) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    return xdotool.waitForFinished(10000) && xdotool.readAllStandardOutput().trimmed().toULongLong() == window->winId();
+}
+
+}  // namespace
+
+// The window menu's keys from the real keyboard, each followed by Escape (a menu left by habit), on an answer
+// not yet picked: under openbox its menu comes and goes; in a kiosk with no window manager the window has
+// the keys, and they do nothing there either.
+void TestX11Input::windowMenuKeys_data() {
+    QTest::addColumn<QStringList>("keys");  // xdotool's arguments
+    QTest::addRow("Alt+Space, Escape") << QStringList{"key", "alt+space", "Escape"};
+    QTest::addRow("Alt+F3, Escape") << QStringList{"key", "alt+F3", "Escape"};
+    QTest::addRow("Alt+Space held, Escape") << QStringList{"keydown", "alt",   "keydown", "space", "sleep", "1",
+                                                           "keyup",   "space", "keyup",   "alt",   "key",   "Escape"};
+    QTest::addRow("Alt let go before Space")
+        << QStringList{"keydown", "alt", "keydown", "space", "keyup", "alt", "keyup", "space", "key", "Escape"};
+}
+
+void TestX11Input::windowMenuKeys() {
+    QFETCH(QStringList, keys);
+    TestWindow window;
+    window.Start(1);
+    window.Show(5);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow() && HasXInputFocus(window.Form()), 10000);
+    QCOMPARE(QApplication::focusWidget(), window->RadioButton1);
+    const TestState state = StateOf(window.Form());
+    QVERIFY(Xdo(keys));
+    // The X server delivers keys in order: once the Page Down after them has shown the next question, they
+    // have all been handled.
+    QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Next")}));
+    QTRY_COMPARE_WITH_TIMEOUT(testdata::CurrentQuestion, 6, 10000);
+    TestState expected = state;
+    expected.current = 6;
+    QCOMPARE(StateOf(window.Form()), expected);
+    QCOMPARE(vcl::ToQString(testdata::GivenAnswers->Strings(4)), QStringLiteral("9"));
 }
 
 KOMPTEST_MAIN(TestX11Input)
