@@ -45,7 +45,12 @@ def test_state(app):
 
 
 def check(binary, peer_binary):
-    program = subprocess.Popen([binary])
+    environment = dict(os.environ)
+    if "ASAN_OPTIONS" in environment:
+        # AddressSanitizer keeps freed blocks resident (its quarantine): 18 MB after a paste that waited for
+        # a silent owner, 8 KB without it. Memory is the program's own here.
+        environment["ASAN_OPTIONS"] += ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
+    program = subprocess.Popen([binary], env=environment)
     try:
         app = wait_for("the program on the bus", lambda: process_app(program), 20)
         find(app, pyatspi.ROLE_PUSH_BUTTON, "Вариант 1").queryAction().doAction(0)
@@ -53,7 +58,10 @@ def check(binary, peer_binary):
         before = question_text(app)
         room = LIMIT - len(before)
         state = test_state(app)
-        for name, owned, expected in (("never answers", "silent", len(before)), ("the room", str(room), LIMIT),
+        # A first round that pastes nothing makes what the first paste makes once (the bridge's replies, the
+        # box's objects on the bus), which is not the owner's.
+        for name, owned, expected in (("warming up", "0", len(before)), ("warming up silent", "silent", len(before)),
+                                      ("never answers", "silent", len(before)), ("the room", str(room), LIMIT),
                                       ("one over", str(room + 1), LIMIT), ("5 MB", str(FIVE_MEGABYTES), LIMIT)):
             memory = resident(program.pid)
             peer = subprocess.Popen([peer_binary, "CLIPBOARD", owned], stdout=subprocess.PIPE)
@@ -71,16 +79,16 @@ def check(binary, peer_binary):
             finally:
                 peer.kill()
                 peer.wait()
+            grown = resident(program.pid) - memory
             print(f"{name}: pasted in {pasted:.2f} s, the next request answered after {answered:.2f} s, "
-                  f"{len(text)} characters")
+                  f"{len(text)} characters, memory {grown / 1024:+.0f} KB")
             if pasted > ANSWER_S or answered - pasted > ANSWER_S:
                 raise Broken(f"{name}: held the program {pasted:.2f} s, then {answered - pasted:.2f} s")
             if len(text) != expected or not text.startswith(before):
                 raise Broken(f"{name}: the box holds {len(text)} characters, not {expected}")
             if test_state(app) != state:
                 raise Broken(f"{name}: the test changed")
-            grown = resident(program.pid) - memory
-            if grown > MEMORY_SLACK:
+            if grown > MEMORY_SLACK and not name.startswith("warming"):
                 raise Broken(f"{name}: memory grew {grown} bytes")
             # Back to the question alone, for the next owner.
             box.queryEditableText().deleteText(len(before), len(text))

@@ -166,6 +166,11 @@ void TestX11Input::anotherProgramsText() {
     window.Pick(2);
     TestWindow::Click(window->RichEdit1);
     window->RichEdit1->moveCursor(QTextCursor::End);
+    // The channel once with nothing to give (this program's own empty clipboard and selection), so that what
+    // its first use makes once (a context menu's style and texts) is not counted as the owner's.
+    QGuiApplication::clipboard()->setText(QString(), QClipboard::Clipboard);
+    QGuiApplication::clipboard()->setText(QString(), QClipboard::Selection);
+    channel(window);
     const QString before = window->RichEdit1->toPlainText();
     const qsizetype room = kLimit - before.size();
     const TestState state = StateOf(window.Form());
