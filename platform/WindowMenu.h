@@ -12,9 +12,9 @@
 
 namespace vcl {
 
-// Alt+Space: openbox (rc.xml's ShowMenu client-menu), GNOME's mutter and metacity, MATE's marco and
-// Cinnamon's muffin (their schemas' activate-window-menu), xfwm4 (popup_menu_key in Xfce's shortcuts).
-// Alt+F3: KWin's Window Operations Menu (its built-in default).
+// Alt+Space: openbox (rc.xml's ShowMenu client-menu), GNOME's mutter and metacity (the schema's
+// activate-window-menu), xfwm4 (popup_menu_key in Xfce's shortcuts). Alt+F3: KWin's Window Operations Menu
+// (its built-in default). Other schemas with activate-window-menu are read by tst_windowkeys where installed.
 QList<QKeyCombination> WindowMenuKeys();
 
 // From now on every one of those keys, pressed anywhere in the application, does nothing: its press, its
