@@ -143,7 +143,8 @@ private:
 // a client may send any offsets, lengths and points. Workaround for Qt 6.4.2 (Debian 12): its own object
 // for a QTextEdit crashes on an end before the start (CutText(1, -2)); and it takes seconds on a huge
 // InsertText there as in Qt 6.8.2 (Debian 13): 100,000 characters, 5.6 s and 5.8 s. Nothing asked here
-// takes longer than the text is long; a text to insert longer than LongestAccessibleInsertion is refused.
+// takes longer than the text is long; a text to insert longer than LongestAccessibleInsertion is refused,
+// and one the box has no room for is cut (LongestText).
 class TTextBoxAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
@@ -264,7 +265,7 @@ public:
         QTextCursor cursor(Edit()->document());
         cursor.setPosition(startOffset);
         cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
-        cursor.insertText(text);
+        cursor.insertText(FitText(Edit(), text, endOffset - startOffset));
     }
 
 private:
@@ -409,6 +410,30 @@ QAccessibleInterface* NewTextBoxAccessible(QTextEdit* box) { return new TTextBox
 void SetLongestAccessibleInsertion(int length) { LongestInsertion() = length; }
 
 int LongestAccessibleInsertion() { return LongestInsertion(); }
+
+namespace {
+constexpr char kLongestTextProperty[] = "komptestLongestText";
+}  // namespace
+
+void SetLongestText(QTextEdit* box, int length) {
+    box->setProperty(kLongestTextProperty, length);
+    if (LongestInsertion() == std::numeric_limits<int>::max() || LongestInsertion() < length)
+        LongestInsertion() = length;
+}
+
+int LongestText(const QTextEdit* box) {
+    const QVariant length = box->property(kLongestTextProperty);
+    return length.isValid() ? length.toInt() : std::numeric_limits<int>::max();
+}
+
+QString FitText(const QTextEdit* box, const QString& text, int replaced) {
+    const qsizetype held = box->document()->characterCount() - 1 - replaced;
+    const qsizetype room = std::max<qsizetype>(0, qsizetype(LongestText(box)) - held);
+    if (text.size() <= room) return text;
+    qsizetype cut = room;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;
+    return text.left(cut);
+}
 
 // Controls the user cannot see (hidden, or covered whole by another) take no action.
 // What an assistive technology learns of such a control is what the user sees: nothing shown, nothing

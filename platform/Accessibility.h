@@ -45,6 +45,15 @@ QAccessibleInterface* NewTextBoxAccessible(QTextEdit* box);
 void SetLongestAccessibleInsertion(int length);
 int LongestAccessibleInsertion();
 
+// The longest text a box may hold, in characters (a line break counts as one): what would make it longer
+// is cut where it enters, here for an assistive technology, in the component layer for every other way.
+// No box is then given at once more than the longest any box holds (LongestAccessibleInsertion follows).
+void SetLongestText(QTextEdit* box, int length);
+int LongestText(const QTextEdit* box);
+// As much of text as the box has room for once `replaced` of its characters (a selection) have gone; a
+// pair of surrogates is never split.
+QString FitText(const QTextEdit* box, const QString& text, int replaced);
+
 // What an assistive technology learns of a control the user cannot see (hidden, or covered whole by
 // another) is what the user sees: nothing shown, nothing to focus.
 void ReportWhatTheUserSees(QAccessible::State& state, const QWidget* control);

@@ -332,6 +332,15 @@ public:
             connection.send(message.createReply());
             return true;
         }
+        if (message.interface() == kEditableText && message.member() == QLatin1String("PasteText") &&
+            object->textInterface()) {
+            // The bridge reads the clipboard through Qt's X clipboard, which waits 5 s for each request to
+            // an owner that never answers; the text box's own paste reads it within a bound of time.
+            object->textInterface()->setCursorPosition(message.arguments().at(0).toInt());
+            const bool pasted = QMetaObject::invokeMethod(object->object(), "paste");
+            connection.send(message.createReply(pasted));
+            return true;
+        }
         if (message.interface() == kProperties && message.member() == QLatin1String("Set") &&
             message.arguments().at(0).toString() == kApplication) {
             // The bridge keeps the application's id that the registry sets, and answers nothing: the

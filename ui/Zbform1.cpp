@@ -5,6 +5,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/ScreenReader.h"
+#include "platform/WindowMenu.h"
 #include "platform/WindowSystem.h"
 #include "testdata/Bank.h"
 #include "testdata/Rules.h"
@@ -38,8 +39,10 @@ constexpr vcl::TFontSpec kFont16Bold{16, true};
 constexpr vcl::TFontSpec kFont13Bold{13, true};
 constexpr std::nullopt_t kParentFont = std::nullopt;
 
-// Far more than a question holds.
-constexpr int kLongestInsertion = 4096;
+// The longest text the question box holds, however it enters: far more than a question holds (167
+// characters at most), and laid out at once even as one word (a few milliseconds; 65,536 take a quarter
+// of a second, superlinearly).
+constexpr int kLongestQuestionText = 4096;
 
 // One control of the stored layout. Controls are made in the order of the layout, which is also their
 // tab order and their stacking order (a later sibling lies above an earlier one).
@@ -122,10 +125,10 @@ bool PageThroughQuestions(vcl::TPanelRow& cells, const QKeyEvent* key) {
 }  // namespace
 
 TBForm1::TBForm1() {
-    // A text an assistive technology puts into the question box at once is refused when it is longer than
-    // any question could be (Qt takes seconds over a huge one).
-    vcl::SetLongestAccessibleInsertion(kLongestInsertion);
     LoadStoredLayout();
+    // Nothing longer than any question could be is laid out in the question box (Qt takes seconds over a
+    // huge text): not from the keyboard, the clipboard, a drop, an input method or the accessibility bus.
+    RichEdit1->SetMaxLength(kLongestQuestionText);
     BindEvents();
     NameForScreenReaders(*this);
     OnAnswerSheetReset = [this] {
@@ -205,6 +208,8 @@ void TBForm1::BindEvents() {
     RichEdit1->SetWindowKeys({Qt::Key_PageDown, Qt::Key_PageUp});
     // An X server's repeats of a held Page key read late would pass for new presses.
     vcl::PassHeldPageKeysOnce();
+    // A window menu's key does nothing here (with no window manager it would be a Space on the focus).
+    vcl::IgnoreWindowMenuKeys();
 }
 
 void TBForm1::FormCreate(TObject*) {

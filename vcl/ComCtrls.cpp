@@ -3,14 +3,23 @@
 
 #include "vcl/ComCtrls.h"
 
+#include "platform/Accessibility.h"
+#include "platform/Selection.h"
 #include "vcl/Classes.h"
 
+#include <QClipboard>
+#include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <optional>
 
 namespace vcl {
 
@@ -47,24 +56,74 @@ void TRichEdit::showEvent(QShowEvent* event) {
     TControlOf::showEvent(event);
 }
 
+void TRichEdit::SetMaxLength(int length) { SetLongestText(this, length); }
+
+int TRichEdit::MaxLength() const { return LongestText(this); }
+
+namespace {
+
+// The characters an edit replaces: the selection's.
+int Selected(const QTextEdit* edit) {
+    const QTextCursor cursor = edit->textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+// Which of another program's selections a paste or a middle click is given, if any; its data is then read
+// by the box (platform/Selection.h). Asking Qt's clipboard whose it is goes to the X server alone.
+std::optional<TSelection> OutsideSelection(const QMimeData* source) {
+    if (!source || !ReadsSelections()) return std::nullopt;
+    QClipboard* board = QGuiApplication::clipboard();
+    if (source == board->mimeData(QClipboard::Clipboard))
+        return board->ownsClipboard() ? std::nullopt : std::optional(TSelection::Clipboard);
+    if (board->supportsSelection() && source == board->mimeData(QClipboard::Selection))
+        return board->ownsSelection() ? std::nullopt : std::optional(TSelection::Primary);
+    return std::nullopt;
+}
+
+// A key that the text box answers by inserting its text (or a line break).
+bool Inserts(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return true;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier);
+}
+
+}  // namespace
+
 // Workaround for Qt 6.4 (6.4.2, Debian 12): QTextEdit's own paste crashes (SIGSEGV in
 // QWidgetTextControl::insertFromMimeData) on Ctrl+V, Shift+Insert or a middle click when the clipboard or
 // the primary selection is empty, as an X clipboard that nobody owns is: data without a single format. A
-// bare QTextEdit does the same; Qt 6.8.2 does not. Where kOwnPaste holds, the box never hands a paste to
-// Qt: it inserts the text itself, and only when there is text, which also leaves the context menu's Paste
-// disabled when there is none. tst_comctrls shows whether the running Qt has the fault.
+// bare QTextEdit does the same; Qt 6.8.2 does not. The box never hands a paste to Qt: it inserts the text
+// itself, as much as the box has room for (MaxLength), and only when there is text, which also leaves the
+// context menu's Paste disabled when there is none (kOwnPaste; tst_comctrls shows whether the running Qt
+// has the fault). Another program's data is never asked of Qt's clipboard, which would wait 5 s for each
+// request to an owner that does not answer: whether there is any is the X server's answer, and the text
+// is read within a bound of time.
 bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const {
+    if (const std::optional<TSelection> outside = OutsideSelection(source)) return SelectionOwnedElsewhere(*outside);
     if constexpr (!kOwnPaste) return TControlOf::canInsertFromMimeData(source);
     return source && source->hasText();
 }
 
+QString TRichEdit::TextOf(const QMimeData* source) const {
+    std::optional<TSelection> outside = OutsideSelection(source);
+    if (droppingFromOutside_ && ReadsSelections()) outside = TSelection::Drop;
+    // One character more than the box holds is enough to know that the rest would be cut.
+    if (outside) return ReadSelectionText(*outside, qsizetype(MaxLength()) + 1).value_or(QString());
+    if (!source || !source->hasText()) return {};
+    return source->text();
+}
+
 void TRichEdit::insertFromMimeData(const QMimeData* source) {
-    if constexpr (!kOwnPaste) {
-        TControlOf::insertFromMimeData(source);
-        return;
-    }
-    if (!canInsertFromMimeData(source)) return;
-    insertPlainText(source->text());
+    const QString text = TextOf(source);
+    if (text.isEmpty()) return;
+    insertPlainText(FitText(this, text, Selected(this)));
+}
+
+void TRichEdit::dropEvent(QDropEvent* event) {
+    // A drag from this program has its data in the event; another program's is read by the box.
+    droppingFromOutside_ = event->source() == nullptr;
+    TControlOf::dropEvent(event);
+    droppingFromOutside_ = false;
 }
 
 void TRichEdit::keyPressEvent(QKeyEvent* event) {
@@ -72,7 +131,41 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    // A key whose text the box has no room for types nothing; held, neither does any of its repeats.
+    if (!isReadOnly() && Inserts(event)) {
+        const QString typed = event->text().isEmpty() ? QStringLiteral("\n") : event->text();
+        if (FitText(this, typed, Selected(this)).size() < typed.size()) {
+            event->accept();
+            return;
+        }
+    }
     TControlOf::keyPressEvent(event);
+}
+
+// An input method's text committed and the text it is composing (laid out in the box as well) are cut to
+// the room the box has.
+void TRichEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const int replaced = Selected(this) + std::max(0, event->replacementLength());
+    const QString commit = FitText(this, event->commitString(), replaced);
+    const QString preedit = FitText(this, event->preeditString(), replaced - int(commit.size()));
+    if (commit.size() == event->commitString().size() && preedit.size() == event->preeditString().size()) {
+        TControlOf::inputMethodEvent(event);
+        return;
+    }
+    QList<QInputMethodEvent::Attribute> attributes;
+    for (QInputMethodEvent::Attribute attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::TextFormat) {
+            if (attribute.start >= preedit.size()) continue;
+            attribute.length = std::min(attribute.length, int(preedit.size()) - attribute.start);
+        } else if (attribute.type == QInputMethodEvent::Cursor) {
+            attribute.start = std::min(attribute.start, int(preedit.size()));
+        }
+        attributes.append(attribute);
+    }
+    QInputMethodEvent cut(preedit, attributes);
+    cut.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    TControlOf::inputMethodEvent(&cut);
+    event->setAccepted(cut.isAccepted());
 }
 
 int TRichEditLines::Add(const AnsiString& line) {

@@ -6,11 +6,16 @@
 #include "support/TestMain.h"
 #include "vcl/ComCtrls.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <functional>
@@ -28,6 +33,9 @@ private slots:
     void richEditPaste();
     void richEditContextMenuReadsRussian();
     void qtsOwnPasteOfNothing();
+    void textStaysWithinTheLimit_data();
+    void textStaysWithinTheLimit();
+    void editorSequenceStaysWithinTheLimit();
 };
 
 void TestComCtrls::richEditLinesKeepTextExactly() {
@@ -121,6 +129,146 @@ void TestComCtrls::qtsOwnPasteOfNothing() {
                           probe.readAllStandardOutput().startsWith("pasted: вопрос");
     QCOMPARE(TRichEdit::kOwnPaste, !survived);
     if (survived) QSKIP("This Qt's own paste of nothing pastes nothing: the box leaves the paste to it");
+}
+
+// Every way text enters the box, each given a text that fills the room left exactly, one character more and
+// 5 MB. The keys cannot type 5 MB: for them the box is filled to two characters short of the limit first,
+// and the longest text is a key held for 500 repeats.
+using EnterText = std::function<void(TRichEdit*, const QString&)>;
+Q_DECLARE_METATYPE(EnterText)
+
+namespace {
+
+constexpr int kLimit = 4096;
+constexpr qsizetype kFiveMegabytes = 5 * 1024 * 1024;
+const QString kQuestion = QStringLiteral("вопрос");
+
+void Paste(TRichEdit* edit, const QString& text, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, key, modifiers);
+}
+
+void PasteFromMenu(TRichEdit* edit, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QStringLiteral("edit-paste")) action->trigger();
+}
+
+void Drop(TRichEdit* edit, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    const QPoint at = edit->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit->viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit->viewport(), &drop);
+}
+
+void Commit(TRichEdit* edit, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(edit, &event);
+}
+
+// An input method composing the text: it is laid out as it is composed, then committed.
+void Compose(TRichEdit* edit, const QString& text) {
+    QInputMethodEvent composing(text, {{QInputMethodEvent::Cursor, int(text.size()), 1, QVariant()}});
+    QCoreApplication::sendEvent(edit, &composing);
+    QCOMPARE_LE(edit->document()->characterCount() - 1 + edit->textCursor().block().layout()->preeditAreaText().size(),
+                kLimit);
+    Commit(edit, text);
+}
+
+void InsertOverTheBus(TRichEdit* edit, const QString& text) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(box && box->editableTextInterface());
+    box->editableTextInterface()->insertText(box->textInterface()->cursorPosition(), text);
+}
+
+// The keys: the box two characters short of the limit, then as many presses as the text is long (500 at most).
+void Keys(TRichEdit* edit, const QString& text, bool held) {
+    edit->Lines->SetText(ToAnsi(QString(kLimit - 2, u'x')));
+    edit->moveCursor(QTextCursor::End);
+    const qsizetype presses = std::min<qsizetype>(text.size() - (kLimit - 2 - kQuestion.size()), 500);
+    for (qsizetype i = 0; i < presses; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), held && i > 0);
+        QCoreApplication::sendEvent(edit, &press);
+    }
+}
+
+}  // namespace
+
+void TestComCtrls::textStaysWithinTheLimit_data() {
+    QTest::addColumn<EnterText>("enter");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<bool>("refused");  // refused whole rather than cut
+    const struct {
+        const char* name;
+        EnterText enter;
+        bool refusesLongerThanTheLimit = false;
+    } channels[] = {
+        {"Ctrl+V", [](TRichEdit* e, const QString& t) { Paste(e, t, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](TRichEdit* e, const QString& t) { Paste(e, t, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"context menu", PasteFromMenu},
+        {"drop", Drop},
+        {"input method commit", Commit},
+        {"input method composing", Compose},
+        // A text longer than any box holds is refused whole on the bus (the gate does the same before it).
+        {"accessibility bus", InsertOverTheBus, true},
+        {"typing", [](TRichEdit* e, const QString& t) { Keys(e, t, false); }},
+        {"held key", [](TRichEdit* e, const QString& t) { Keys(e, t, true); }},
+    };
+    const qsizetype room = kLimit - kQuestion.size();
+    for (const auto& channel : channels)
+        for (const qsizetype length : {room, room + 1, kFiveMegabytes})
+            QTest::addRow("%s, %lld characters", channel.name, qlonglong(length))
+                << channel.enter << length << (channel.refusesLongerThanTheLimit && length > kLimit);
+}
+
+void TestComCtrls::textStaysWithinTheLimit() {
+    QFETCH(EnterText, enter);
+    QFETCH(qsizetype, length);
+    QFETCH(bool, refused);
+    QWidget window;
+    auto* edit = new TRichEdit(&window);
+    edit->SetMaxLength(kLimit);
+    edit->SetBounds(0, 0, 300, 100);
+    edit->Lines->Add(ToAnsi(kQuestion));
+    window.show();
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    // One word, as the longest to lay out.
+    enter(edit, QString(length, u'ж'));
+    if (QTest::currentTestFailed()) return;
+    const QString text = edit->toPlainText();
+    QCOMPARE(text.size(), refused ? kQuestion.size() : std::min<qsizetype>(length + kQuestion.size(), kLimit));
+    QVERIFY(text.startsWith(kQuestion) || text.startsWith(u'x'));
+}
+
+// The editor's own keys alone, as a candidate in a kiosk may press them: all selected, one letter typed, then
+// rounds of select all, copy, to the end, paste twice, each doubling the text until the limit holds it.
+void TestComCtrls::editorSequenceStaysWithinTheLimit() {
+    QWidget window;
+    auto* edit = new TRichEdit(&window);
+    edit->SetMaxLength(kLimit);
+    edit->SetBounds(0, 0, 300, 100);
+    edit->Lines->Add(ToAnsi(kQuestion));
+    window.show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_A);
+    for (int round = 0; round < 20; ++round) {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE_LE(edit->toPlainText().size(), kLimit);
+    }
+    QCOMPARE(edit->toPlainText(), QString(kLimit, u'a'));
 }
 
 KOMPTEST_MAIN(TestComCtrls)
