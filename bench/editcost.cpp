@@ -88,8 +88,8 @@ int main(int argc, char* argv[]) {
     }
     int qtArgc = 1;
     vcl::TApplication application(qtArgc, argv);
-    const std::unique_ptr<TestWindow> window = bench::OpenMainWindow();
-    TBForm1& f = *window->Form();
+    const bench::MainWindow window = bench::OpenMainWindow();
+    TBForm1& f = *window;
     if (noLimit) f.RichEdit1->SetMaxLength(INT_MAX);
     bench::Click(f.Button1);
     QApplication::processEvents();
