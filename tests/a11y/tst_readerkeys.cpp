@@ -62,7 +62,7 @@ void TestReaderKeys::initTestCase() {
 
 void TestReaderKeys::keypadPageKeysPageUnlessAReaderRuns() {
     const QString client = qEnvironmentVariable("KOMPTEST_READER_CLIENT");
-    QVERIFY2(client == "tree" || client == "keys" || client == "status", qPrintable(client));
+    QVERIFY2(client == "tree" || client == "keys" || client == "key" || client == "status", qPrintable(client));
     TestWindow w;
     w.Start(1);
     // A client listens (accessibility is active), and it is no reader: the keypad's keys page.
