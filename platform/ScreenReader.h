@@ -17,8 +17,8 @@ namespace vcl {
 bool ScreenReaderRuns();
 
 // Follows both from the moment Qt's bridge stands on the accessibility bus (a reader is a client of the
-// bus): their state then, and every change after, on every connection the program joins. The application object does it
-// once at start-up; it does nothing where there is no AT-SPI bus.
+// bus): their state then, and every change after, on every connection the program joins. The application
+// object does it once at start-up; it does nothing where there is no AT-SPI bus.
 void WatchForScreenReaders();
 
 }  // namespace vcl
