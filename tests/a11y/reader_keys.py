@@ -87,7 +87,14 @@ def main():
             else:
                 pyatspi.Registry.deregisterKeystrokeListener(on_key, mask=masks, kind=kind)
         else:
-            set_screen_reader_enabled(on)
+            try:
+                set_screen_reader_enabled(on)
+            except GLib.Error as error:
+                # at-spi2-core 2.61 removed the desktop's switch: there is nothing to turn on.
+                print(f"reader_keys.py: no ScreenReaderEnabled: {error.message}", flush=True)
+                command.stdin.write("absent\n")
+                command.stdin.flush()
+                return False
         command.stdin.write("on\n" if on else "off\n")
         command.stdin.flush()
         return False
@@ -106,7 +113,10 @@ def main():
     threading.Thread(target=serve, daemon=True).start()
     pyatspi.Registry.start()
     if client == "status":
-        set_screen_reader_enabled(False)
+        try:
+            set_screen_reader_enabled(False)
+        except GLib.Error:
+            pass
     return command.wait()
 
 

@@ -75,7 +75,10 @@ void TestReaderKeys::keypadPageKeysPageUnlessAReaderRuns() {
     w.KeyToFocus(Qt::Key_PageDown);
     QTRY_COMPARE(CurrentQuestion, 2);
 
-    QCOMPARE(Ask("reader on?"), QStringLiteral("on"));
+    const QString on = Ask("reader on?");
+    if (client == "status" && on == QLatin1String("absent"))
+        QSKIP("the desktop has no screen reader switch (at-spi2-core 2.61 removed ScreenReaderEnabled)");
+    QCOMPARE(on, QStringLiteral("on"));
     if (client == "tree") {
         // The whole tree read, names and states: still no reader.
         QCoreApplication::processEvents();
