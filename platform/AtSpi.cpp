@@ -242,38 +242,32 @@ class TStandingWatch : public QAccessible::ActivationObserver {
 public:
     void accessibilityActiveChanged(bool active) override {
         if (!active) return;
-        looksLeft_ = kLooks;
         // Qt tells its observers before its bridge registers: look once this turn of the event loop is done.
-        QTimer::singleShot(0, qApp, [this] { Look(); });
+        QTimer::singleShot(0, qApp, [this] { Look(thens_, kLooks, true); });
     }
 
     void Add(std::function<void()> then) {
         thens_.append(then);
-        if (!QAccessible::isActive()) return;
-        if (!stoodOn_.isEmpty() && stoodOn_ == AccessibilityConnection().baseService())
-            QTimer::singleShot(0, qApp, then);  // they stand already: this one alone
-        else
-            accessibilityActiveChanged(true);
+        if (QAccessible::isActive()) QTimer::singleShot(0, qApp, [this, then] { Look({then}, kLooks, false); });
     }
 
 private:
-    void Look() {
+    // Runs waiting once the objects stand, looking again while looks are left. Every one of them runs
+    // (all) once per connection the objects stand on; one added later runs once they stand.
+    void Look(const QList<std::function<void()>>& waiting, int looksLeft, bool all) {
         QDBusConnection bus = AccessibilityConnection();
-        const bool standing = bus.isConnected() && bus.objectRegisteredAt(AccessibleObjectsPath());
-        if (standing && bus.baseService() != stoodOn_) {
-            stoodOn_ = bus.baseService();
-            looksLeft_ = 0;
-            for (const std::function<void()>& then : thens_) then();
-            if (TConnectionWatch* watch = ConnectionWatch()) watch->Stood();
+        if (bus.isConnected() && bus.objectRegisteredAt(AccessibleObjectsPath())) {
+            if (all && bus.baseService() == stoodOn_) return;
+            if (all) stoodOn_ = bus.baseService();
+            for (const std::function<void()>& then : waiting) then();
+            if (TConnectionWatch* watch = all ? ConnectionWatch() : nullptr) watch->Stood();
             return;
         }
-        if (standing || --looksLeft_ <= 0) return;
-        QTimer::singleShot(kLookInterval, qApp, [this] { Look(); });
+        if (looksLeft > 1) QTimer::singleShot(kLookInterval, qApp, [=, this] { Look(waiting, looksLeft - 1, all); });
     }
 
     QList<std::function<void()>> thens_;
     QString stoodOn_;  // the connection the objects were last seen standing on
-    int looksLeft_ = 0;
 };
 
 TStandingWatch& Standing() {

@@ -13,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QTest>
 #include <QWidget>
 
@@ -72,6 +73,7 @@ private slots:
     void propertiesTheBridgeAnswersPassTheGate_data();
     void propertiesTheBridgeAnswersPassTheGate();
     void allPropertiesComeWithTheirValues();
+    void objectsThatStandLaterAreWaitedFor();
 };
 
 void TestX11BusGate::bridgeKeepsItsPlaceWhenTheGateCannotTakeIt() {
@@ -123,6 +125,23 @@ void TestX11BusGate::allPropertiesComeWithTheirValues() {
     for (const QString& name : {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("ChildCount")})
         QCOMPARE(values.value(name).toString(), Shown(Property(kRoot, name)));
     QVERIFY(values.value(QStringLiteral("ChildCount")).toInt() > 0);
+}
+
+int stoodCount = 0;
+
+// The bridge may register its objects a while after Qt tells that accessibility is on: what waits for
+// them runs once they stand, not before, and not never.
+void TestX11BusGate::objectsThatStandLaterAreWaitedFor() {
+    QDBusConnection bus = AccessibilityConnection();
+    auto* objects = qobject_cast<QDBusVirtualObject*>(bus.objectRegisteredAt(AccessibleObjectsPath()));
+    QVERIFY(objects);
+    bus.unregisterObject(AccessibleObjectsPath(), QDBusConnection::UnregisterTree);
+    WhenAccessibleObjectsStand([] { ++stoodCount; });
+    QTest::qWait(500);
+    QCOMPARE(stoodCount, 0);
+    QVERIFY(bus.registerVirtualObject(AccessibleObjectsPath(), objects, QDBusConnection::SubPath));
+    QTRY_COMPARE_WITH_TIMEOUT(stoodCount, 1, 2000);
+    QCOMPARE(Ask("GetRole").type(), QDBusMessage::ReplyMessage);
 }
 
 int main(int argc, char* argv[]) {
