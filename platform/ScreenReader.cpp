@@ -161,9 +161,16 @@ public slots:
         if (name == kRegistry) FollowListenersOf(owner);
     }
 
-    // A signal says which listener came or went; the registry's own list says how many are left. Orca 43
-    // registers one for each of 256 combinations of modifiers: while one question is on its way, or less
-    // than the spacing after the last, the signals make one question more, not one each.
+    // A signal says which listener came or went; the registry's own list says how many are left. The
+    // registry of at-spi2-core 2.62 may tell before its list has the listener: the list is asked once more
+    // after the spacing.
+    void ListenerSignalled() {
+        confirm_ = true;
+        KeystrokeListenersChanged();
+    }
+
+    // Orca 43 registers one listener for each of 256 combinations of modifiers: while one question is on
+    // its way, or less than the spacing after the last, the signals make one question more, not one each.
     void KeystrokeListenersChanged() {
         QDBusConnection bus = AccessibilityConnection();
         if (!bus.isConnected() || registry_.isEmpty()) {
@@ -181,6 +188,8 @@ public slots:
         Watch(bus.asyncCall(ask, kAnswerTime), [this](const QDBusMessage& reply) {
             if (reply.type() == QDBusMessage::ReplyMessage) Signs().keystrokeListeners = CountKeystrokeListeners(reply);
             asking_ = false;
+            if (confirm_) askAgain_ = true;
+            confirm_ = false;
             spacing_.start();
         });
     }
@@ -192,9 +201,9 @@ private:
         QDBusConnection bus = AccessibilityConnection();
         for (const QString& signal : kListenerSignals) {
             if (!registry_.isEmpty())
-                bus.disconnect(registry_, kControllerPath, kListener, signal, this, SLOT(KeystrokeListenersChanged()));
+                bus.disconnect(registry_, kControllerPath, kListener, signal, this, SLOT(ListenerSignalled()));
             if (!owner.isEmpty())
-                bus.connect(owner, kControllerPath, kListener, signal, this, SLOT(KeystrokeListenersChanged()));
+                bus.connect(owner, kControllerPath, kListener, signal, this, SLOT(ListenerSignalled()));
         }
         registry_ = owner;
         KeystrokeListenersChanged();
@@ -214,6 +223,7 @@ private:
     QString registry_;    // the registry's unique name: the one sender of its signals
     bool asking_ = false;
     bool askAgain_ = false;
+    bool confirm_ = false;  // a signal came since the last question was asked
     QTimer spacing_;
 };
 

@@ -11,7 +11,7 @@ launcher replaced).
 
 Throughout each case the program answers a request for its window's name within 1 s (within 2 s of a lost
 connection it is back, embedded in the registry's desktop, and tells a Tab's focus change again); after
-it its memory is within 5 MB of what it was and the test's screen (names and states of its buttons) is as
+it its memory is within 5 MB of what it was (not under AddressSanitizer) and the test's screen (names and states of its buttons) is as
 it was. Run by x11-session.sh --a11y.
 """
 
@@ -394,7 +394,8 @@ def run_case(binary, title, act, loses):
         print(f"{title}: slowest answer {watch.slowest * 1000:.0f} ms, memory {grown:+d} kB, window {name!r}")
         if watch.slowest > ANSWER_LIMIT and not loses:
             raise Broken(f"{title}: a request took {watch.slowest:.2f} s")
-        if grown > MEMORY_LIMIT_KB:
+        # Under AddressSanitizer freed memory waits in its quarantine (256 MB): it is not judged there.
+        if grown > MEMORY_LIMIT_KB and "ASAN_OPTIONS" not in os.environ:
             raise Broken(f"{title}: memory grew {grown} kB")
         if program.screen() != screen:
             raise Broken(f"{title}: the screen changed")
