@@ -29,9 +29,10 @@ QString AccessiblePathOf(QAccessible::Id id);
 QAccessibleInterface* AccessibleObjectAt(const QString& path);
 
 // Runs then, on the event loop, once the bridge's objects stand on its connection after Qt's accessibility
-// became active, and again each time they come to stand anew (registered later, or on a new connection).
-// Qt tells activation before its bridge registers, and the bridge may register later still: the watch
-// looks again a few times (for some seconds) before it waits for the next activation.
+// became active, and again each time they come to stand on a new connection. Qt tells activation before
+// its bridge registers, and the bridge may register later still: the watch looks again every 100 ms for
+// 5 s before it waits for the next activation. From the first call on, the connection is watched too:
+// lost or stalled, the program joins the bus again and the bridge's objects stand there anew.
 void WhenAccessibleObjectsStand(std::function<void()> then);
 
 }  // namespace vcl
