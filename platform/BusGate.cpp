@@ -4,6 +4,7 @@
 #include "platform/BusGate.h"
 
 #include "platform/Accessibility.h"
+#include "platform/AtSpi.h"
 #include "platform/Reach.h"
 
 #include <QAccessible>
@@ -235,8 +236,14 @@ QDBusError ArgumentRefusal(const QString& interface, const TBusMethod& method, c
     return {};
 }
 
-// Properties.Get, Set and GetAll: only properties the interface declares, Set only where it may be set,
-// with a value of the declared type that the object may take.
+// Properties AT-SPI defines that Qt's bridge answers without declaring them (Qt 6.11: Accessible's Locale
+// and AccessibleId; Orca 51 asks every object for both): plain reads of a string, which change nothing.
+bool UndeclaredRead(const QString& interface, const QString& name) {
+    return interface == kAccessible && (name == QLatin1String("Locale") || name == QLatin1String("AccessibleId"));
+}
+
+// Properties.Get, Set and GetAll: only properties the interface declares (and the undeclared reads above),
+// Set only where it may be set, with a value of the declared type that the object may take.
 QDBusError PropertyRefusal(const QString& member, const QList<QVariant>& arguments, const TBusDescription& description,
                            QAccessibleInterface* object) {
     const QString interface = arguments.at(0).toString();
@@ -246,6 +253,8 @@ QDBusError PropertyRefusal(const QString& member, const QList<QVariant>& argumen
     if (member == QLatin1String("GetAll")) return {};
     const QString name = arguments.at(1).toString();
     const auto property = found->properties.constFind(name);
+    if (property == found->properties.constEnd() && member == QLatin1String("Get") && UndeclaredRead(interface, name))
+        return {};
     if (property == found->properties.constEnd())
         return Refuse(QDBusError::UnknownProperty, QStringLiteral("%1 has no property %2").arg(interface, name));
     if (member == QLatin1String("Get")) return {};
@@ -291,20 +300,6 @@ QDBusError RefusalOfBusRequest(const QDBusMessage& message, const TBusDescriptio
 
 namespace {
 
-const QString& AccessiblePath() {
-    static const QString path = QStringLiteral("/org/a11y/atspi/accessible");
-    return path;
-}
-
-// The accessible object a path of the bridge names, as the bridge finds it.
-QAccessibleInterface* ObjectAt(const QString& path) {
-    if (path == AccessiblePath() + QStringLiteral("/root")) return QAccessible::queryAccessibleInterface(qApp);
-    if (path.count(QLatin1Char('/')) != 5) return nullptr;
-    bool ok = false;
-    const uint id = path.section(QLatin1Char('/'), -1).toUInt(&ok);
-    return ok ? QAccessible::accessibleInterface(id) : nullptr;
-}
-
 class TBusGate : public QDBusVirtualObject {
 public:
     TBusGate(QDBusVirtualObject* bridge, QObject* parent) : QDBusVirtualObject(parent), bridge_(bridge) {}
@@ -317,8 +312,8 @@ public:
         if (message.interface() == kIntrospectable && message.member() == QLatin1String("Introspect") &&
             message.signature().isEmpty())
             return bridge_->handleMessage(message, connection);
-        QAccessibleInterface* object = ObjectAt(message.path());
-        const TBusDescription description = Described(object ? bridge_->introspect(message.path()) : QString());
+        QAccessibleInterface* object = AccessibleObjectAt(message.path());
+        const TBusDescription& description = DescriptionOf(message.path(), object);
         const QDBusError refusal = RefusalOfBusRequest(message, description, object);
         if (refusal.isValid()) {
             connection.send(message.createErrorReply(refusal.name(), refusal.message()));
@@ -353,11 +348,34 @@ public:
     }
 
 private:
-    // The few different descriptions the bridge gives (one per set of interfaces), parsed once each.
-    TBusDescription Described(const QString& introspection) {
-        auto found = descriptions_.find(introspection);
-        if (found == descriptions_.end()) found = descriptions_.insert(introspection, DescribedObject(introspection));
-        return *found;
+    // What the gate knows of one object: its description as the bridge gave it, while the path still names
+    // the same object (a renewed object has a new id, so a new path).
+    struct TKnown {
+        QAccessibleInterface* object = nullptr;
+        TBusDescription description;
+    };
+
+    // An object's description, asked of the bridge once per object: its introspection is rebuilt at each
+    // call and costs more than the request it describes.
+    const TBusDescription& DescriptionOf(const QString& path, QAccessibleInterface* object) {
+        static const TBusDescription none;
+        if (!object) return none;
+        auto found = known_.find(path);
+        if (found != known_.end() && found->object == object) return found->description;
+        if (known_.size() >= sweepAt_) Sweep();
+        // The few different descriptions (one per set of interfaces) are parsed once each.
+        const QString introspection = bridge_->introspect(path);
+        auto parsed = descriptions_.constFind(introspection);
+        if (parsed == descriptions_.constEnd())
+            parsed = descriptions_.insert(introspection, DescribedObject(introspection));
+        return known_.insert(path, TKnown{object, *parsed})->description;
+    }
+
+    // Forgets the objects gone: as many as there are live objects at most, whatever a client asks for.
+    void Sweep() {
+        for (auto it = known_.begin(); it != known_.end();)
+            it = AccessibleObjectAt(it.key()) == it->object ? std::next(it) : known_.erase(it);
+        sweepAt_ = std::max<qsizetype>(kFirstSweep, 2 * known_.size());
     }
 
     // Each property the interface declares, asked of the bridge one by one through the connection's own
@@ -384,8 +402,11 @@ private:
         return true;
     }
 
+    static constexpr qsizetype kFirstSweep = 256;
     QPointer<QDBusVirtualObject> bridge_;
     QHash<QString, TBusDescription> descriptions_;
+    QHash<QString, TKnown> known_;
+    qsizetype sweepAt_ = kFirstSweep;
 };
 
 TGateRegistration& Registration() {
@@ -398,45 +419,33 @@ bool RegisterGate(QDBusConnection& bus, const QString& path, QDBusVirtualObject*
     return bus.registerVirtualObject(path, gate, QDBusConnection::SubPath);
 }
 
-// The bridge's connection to the accessibility bus, by the name Qt 6.4 gives it.
-QDBusConnection AccessibilityBus() { return QDBusConnection(QStringLiteral("a11y")); }
-
 void PutGateInFrontOfBridge() {
-    QDBusConnection bus = AccessibilityBus();
+    QDBusConnection bus = AccessibilityConnection();
     if (!bus.isConnected()) return;
-    QObject* registered = bus.objectRegisteredAt(AccessiblePath());
+    QObject* registered = bus.objectRegisteredAt(AccessibleObjectsPath());
     auto* bridge = qobject_cast<QDBusVirtualObject*>(registered);
     if (!bridge || dynamic_cast<TBusGate*>(bridge)) return;  // not (yet) there, or the gate stands already
     auto* gate = new TBusGate(bridge, bridge);
-    bus.unregisterObject(AccessiblePath(), QDBusConnection::UnregisterTree);
-    if (!RegisterGate(bus, AccessiblePath(), gate)) {
+    bus.unregisterObject(AccessibleObjectsPath(), QDBusConnection::UnregisterTree);
+    if (!RegisterGate(bus, AccessibleObjectsPath(), gate)) {
         // Should the gate not take the place, the bridge gets it back: better unguarded than unheard.
         delete gate;
-        bus.registerVirtualObject(AccessiblePath(), bridge, QDBusConnection::SubPath);
+        bus.registerVirtualObject(AccessibleObjectsPath(), bridge, QDBusConnection::SubPath);
     }
 }
-
-class TActivationWatch : public QAccessible::ActivationObserver {
-public:
-    void accessibilityActiveChanged(bool active) override {
-        // Qt tells its observers before its bridge registers on the bus: the gate follows once this turn
-        // of the event loop is done.
-        if (active) QTimer::singleShot(0, qApp, &PutGateInFrontOfBridge);
-    }
-};
 
 }  // namespace
 
 void SetGateRegistrationForTest(TGateRegistration registration) { Registration() = std::move(registration); }
 
 bool AccessibilityBusGuarded() {
-    return dynamic_cast<TBusGate*>(AccessibilityBus().objectRegisteredAt(AccessiblePath())) != nullptr;
+    return dynamic_cast<TBusGate*>(AccessibilityConnection().objectRegisteredAt(AccessibleObjectsPath())) != nullptr;
 }
 
 void GuardAccessibilityBus() {
-    static TActivationWatch watch;
-    QAccessible::installActivationObserver(&watch);  // Qt keeps one of each observer
-    if (QAccessible::isActive()) QTimer::singleShot(0, qApp, &PutGateInFrontOfBridge);
+    static const bool watched = (WhenAccessibleObjectsStand(&PutGateInFrontOfBridge), true);
+    // Called again (a test whose first registration failed), it tries once more where the objects stand.
+    if (watched && QAccessible::isActive()) QTimer::singleShot(0, qApp, &PutGateInFrontOfBridge);
 }
 
 }  // namespace vcl

@@ -4,6 +4,8 @@
 #include "platform/ScreenReader.h"
 
 #ifdef KOMPTEST_HAVE_ATSPI
+#include "platform/AtSpi.h"
+
 #include <QAccessible>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -87,12 +89,36 @@ int CountKeystrokeListeners(const QDBusMessage& reply) {
     return count;
 }
 
-// Asks the buses and follows their signals. Every question is asynchronous: an absent or slow service
-// never holds the program.
+// The longest the watch waits for any answer. A later one is dropped by Qt's D-Bus layer: the signs stay as
+// last told, and the next signal asks again.
+constexpr int kAnswerTime = 2000;
+// The least time between two questions to the registry: a flood of its signals is one question at most
+// this often, however many come.
+constexpr int kAskSpacing = 250;
+
+const QString kDBus = QStringLiteral("org.freedesktop.DBus");
+const QString kListener = QStringLiteral("org.a11y.atspi.DeviceEventListener");
+const QStringList kListenerSignals = {QStringLiteral("KeystrokeListenerRegistered"),
+                                      QStringLiteral("KeystrokeListenerDeregistered")};
+
+// Asks the buses and follows their signals. Every question is asynchronous, with a time-out of its own: an
+// absent or slow service never holds the program. The registry's signals are taken from the registry
+// alone (the unique name that owns its well-known one, followed as it changes): from anyone else the bus
+// does not deliver them, and Qt drops one sent to the program directly.
 class TReaderWatch : public QObject {
     Q_OBJECT
 
 public:
+    TReaderWatch() {
+        spacing_.setSingleShot(true);
+        spacing_.setInterval(kAskSpacing);
+        connect(&spacing_, &QTimer::timeout, this, [this] {
+            if (!askAgain_) return;
+            askAgain_ = false;
+            KeystrokeListenersChanged();
+        });
+    }
+
     void FollowStatus() {
         QDBusConnection session = QDBusConnection::sessionBus();
         if (followingStatus_ || !session.isConnected()) return;
@@ -101,22 +127,28 @@ public:
                         SLOT(StatusChanged(QString, QVariantMap, QStringList)));
         QDBusMessage get = QDBusMessage::createMethodCall(kBusService, kBusPath, kProperties, QStringLiteral("Get"));
         get << kStatus << kScreenReaderEnabled;
-        Watch(session.asyncCall(get), [](const QDBusMessage& reply) {
+        Watch(session.asyncCall(get, kAnswerTime), [](const QDBusMessage& reply) {
             if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
                 Signs().screenReaderEnabled = reply.arguments().at(0).value<QDBusVariant>().variant().toBool();
         });
     }
 
-    // The accessibility bus is Qt's bridge's connection, there once accessibility is active.
-    void FollowKeystrokeListeners() {
-        QDBusConnection bus(QStringLiteral("a11y"));
-        if (followingKeys_ || !bus.isConnected()) return;
-        followingKeys_ = true;
-        const QString listener = QStringLiteral("org.a11y.atspi.DeviceEventListener");
-        for (const char* signal : {"KeystrokeListenerRegistered", "KeystrokeListenerDeregistered"})
-            bus.connect(QString(), kControllerPath, listener, QString::fromLatin1(signal), this,
-                        SLOT(KeystrokeListenersChanged()));
-        KeystrokeListenersChanged();
+    // The accessibility bus is Qt's bridge's connection, there once its objects stand. A new connection
+    // (the bus restarted, the program joined it again) is followed anew.
+    void FollowRegistry() {
+        QDBusConnection bus = AccessibilityConnection();
+        if (!bus.isConnected() || bus.baseService() == followedOn_) return;
+        followedOn_ = bus.baseService();
+        registry_.clear();
+        bus.connect(kDBus, QStringLiteral("/org/freedesktop/DBus"), kDBus, QStringLiteral("NameOwnerChanged"),
+                    {kRegistry}, QString(), this, SLOT(RegistryOwnerChanged(QString, QString, QString)));
+        QDBusMessage owner = QDBusMessage::createMethodCall(kDBus, QStringLiteral("/org/freedesktop/DBus"), kDBus,
+                                                            QStringLiteral("GetNameOwner"));
+        owner << kRegistry;
+        Watch(bus.asyncCall(owner, kAnswerTime), [this](const QDBusMessage& reply) {
+            if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("s"))
+                FollowListenersOf(reply.arguments().at(0).toString());
+        });
     }
 
 public slots:
@@ -125,34 +157,58 @@ public slots:
             Signs().screenReaderEnabled = changed.value(kScreenReaderEnabled).toBool();
     }
 
-    // A signal says which listener came or went; the registry's own list says how many are left. Orca
-    // registers one for each of 256 combinations of modifiers: while one question is on its way, the
-    // signals after it make one more, not one each.
+    void RegistryOwnerChanged(const QString& name, const QString&, const QString& owner) {
+        if (name == kRegistry) FollowListenersOf(owner);
+    }
+
+    // A signal says which listener came or went; the registry's own list says how many are left. The
+    // registry of at-spi2-core 2.62 may tell before its list has the listener: the list is asked once more
+    // after the spacing.
+    void ListenerSignalled() {
+        confirm_ = true;
+        KeystrokeListenersChanged();
+    }
+
+    // Orca 43 registers one listener for each of 256 combinations of modifiers: while one question is on
+    // its way, or less than the spacing after the last, the signals make one question more, not one each.
     void KeystrokeListenersChanged() {
-        QDBusConnection bus(QStringLiteral("a11y"));
-        if (!bus.isConnected()) {
+        QDBusConnection bus = AccessibilityConnection();
+        if (!bus.isConnected() || registry_.isEmpty()) {
             Signs().keystrokeListeners = 0;
             return;
         }
-        if (asking_) {
+        if (asking_ || spacing_.isActive()) {
             askAgain_ = true;
             return;
         }
         asking_ = true;
-        const QDBusMessage ask = QDBusMessage::createMethodCall(kRegistry, kControllerPath,
+        const QDBusMessage ask = QDBusMessage::createMethodCall(registry_, kControllerPath,
                                                                 QStringLiteral("org.a11y.atspi.DeviceEventController"),
                                                                 QStringLiteral("GetKeystrokeListeners"));
-        Watch(bus.asyncCall(ask), [this](const QDBusMessage& reply) {
-            Signs().keystrokeListeners = CountKeystrokeListeners(reply);
+        Watch(bus.asyncCall(ask, kAnswerTime), [this](const QDBusMessage& reply) {
+            if (reply.type() == QDBusMessage::ReplyMessage) Signs().keystrokeListeners = CountKeystrokeListeners(reply);
             asking_ = false;
-            if (askAgain_) {
-                askAgain_ = false;
-                KeystrokeListenersChanged();
-            }
+            if (confirm_) askAgain_ = true;
+            confirm_ = false;
+            spacing_.start();
         });
     }
 
 private:
+    // Takes the listeners' signals from owner alone (none where the registry is gone).
+    void FollowListenersOf(const QString& owner) {
+        if (owner == registry_) return;
+        QDBusConnection bus = AccessibilityConnection();
+        for (const QString& signal : kListenerSignals) {
+            if (!registry_.isEmpty())
+                bus.disconnect(registry_, kControllerPath, kListener, signal, this, SLOT(ListenerSignalled()));
+            if (!owner.isEmpty())
+                bus.connect(owner, kControllerPath, kListener, signal, this, SLOT(ListenerSignalled()));
+        }
+        registry_ = owner;
+        KeystrokeListenersChanged();
+    }
+
     template <class Answer>
     void Watch(const QDBusPendingCall& call, Answer answer) {
         auto* watcher = new QDBusPendingCallWatcher(call, this);
@@ -163,9 +219,12 @@ private:
     }
 
     bool followingStatus_ = false;
-    bool followingKeys_ = false;
+    QString followedOn_;  // the connection the registry is followed on
+    QString registry_;    // the registry's unique name: the one sender of its signals
     bool asking_ = false;
     bool askAgain_ = false;
+    bool confirm_ = false;  // a signal came since the last question was asked
+    QTimer spacing_;
 };
 
 TReaderWatch& Watch() {
@@ -173,28 +232,18 @@ TReaderWatch& Watch() {
     return *watch;
 }
 
-// A screen reader is a client of the accessibility bus: nothing is asked before Qt's accessibility is
-// active, so that a program no client listens to makes no connection for it.
+// A screen reader is a client of the accessibility bus: nothing is asked before Qt's bridge stands on it,
+// so that a program no client listens to makes no connection for it.
 void Follow() {
     Watch().FollowStatus();
-    Watch().FollowKeystrokeListeners();
+    Watch().FollowRegistry();
 }
-
-class TActivationWatch : public QAccessible::ActivationObserver {
-public:
-    void accessibilityActiveChanged(bool active) override {
-        // Qt tells its observers before its bridge has made its connection: the watch follows once this
-        // turn of the event loop is done.
-        if (active) QTimer::singleShot(0, &Watch(), &Follow);
-    }
-};
 
 }  // namespace
 
 void WatchForScreenReaders() {
-    static TActivationWatch activation;
-    QAccessible::installActivationObserver(&activation);  // Qt keeps one of each observer
-    if (QAccessible::isActive()) QTimer::singleShot(0, &Watch(), &Follow);
+    static const bool watched = (WhenAccessibleObjectsStand(&Follow), true);
+    Q_UNUSED(watched)
 }
 
 #else

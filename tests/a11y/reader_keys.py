@@ -11,7 +11,9 @@ standard output: "komptest: reader on?" and "komptest: reader off?", answered "o
 once done. CLIENT says what "on" does:
 
     tree     reads the whole tree of every application, names and states: a test tool, no reader
-    keys     registers a keystroke listener, as Orca takes its keys (it consumes none); "off" removes it
+    keys     registers a keystroke listener, as Orca 43 takes its keys (one per combination of modifiers, 256;
+             it consumes none); "off" removes it
+    key      registers one keystroke listener (no modifiers), as a reader that needs only its own keys may
     status   sets org.a11y.Status.ScreenReaderEnabled on the session bus, as a desktop's screen reader
              switch does; "off" clears it
 
@@ -63,7 +65,7 @@ def set_screen_reader_enabled(enabled):
 
 def main():
     client = sys.argv[1]
-    if client not in ("tree", "keys", "status"):
+    if client not in ("tree", "keys", "key", "status"):
         print(f"unknown client {client!r}", file=sys.stderr)
         return 2
     errors = os.dup(2)
@@ -77,15 +79,22 @@ def main():
         if client == "tree":
             if on:
                 print(f"reader_keys.py: read {read_tree(pyatspi.Registry.getDesktop(0))} objects", flush=True)
-        elif client == "keys":
+        elif client in ("keys", "key"):
+            masks = ORCA_MASKS if client == "keys" else [0]
+            kind = (pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT)
             if on:
-                pyatspi.Registry.registerKeystrokeListener(on_key, mask=ORCA_MASKS,
-                                                           kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
+                pyatspi.Registry.registerKeystrokeListener(on_key, mask=masks, kind=kind)
             else:
-                pyatspi.Registry.deregisterKeystrokeListener(on_key, mask=ORCA_MASKS,
-                                                             kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
+                pyatspi.Registry.deregisterKeystrokeListener(on_key, mask=masks, kind=kind)
         else:
-            set_screen_reader_enabled(on)
+            try:
+                set_screen_reader_enabled(on)
+            except GLib.Error as error:
+                # at-spi2-core 2.61 removed the desktop's switch: there is nothing to turn on.
+                print(f"reader_keys.py: no ScreenReaderEnabled: {error.message}", flush=True)
+                command.stdin.write("absent\n")
+                command.stdin.flush()
+                return False
         command.stdin.write("on\n" if on else "off\n")
         command.stdin.flush()
         return False
@@ -104,7 +113,10 @@ def main():
     threading.Thread(target=serve, daemon=True).start()
     pyatspi.Registry.start()
     if client == "status":
-        set_screen_reader_enabled(False)
+        try:
+            set_screen_reader_enabled(False)
+        except GLib.Error:
+            pass
     return command.wait()
 
 

@@ -62,7 +62,7 @@ void TestReaderKeys::initTestCase() {
 
 void TestReaderKeys::keypadPageKeysPageUnlessAReaderRuns() {
     const QString client = qEnvironmentVariable("KOMPTEST_READER_CLIENT");
-    QVERIFY2(client == "tree" || client == "keys" || client == "status", qPrintable(client));
+    QVERIFY2(client == "tree" || client == "keys" || client == "key" || client == "status", qPrintable(client));
     TestWindow w;
     w.Start(1);
     // A client listens (accessibility is active), and it is no reader: the keypad's keys page.
@@ -75,7 +75,10 @@ void TestReaderKeys::keypadPageKeysPageUnlessAReaderRuns() {
     w.KeyToFocus(Qt::Key_PageDown);
     QTRY_COMPARE(CurrentQuestion, 2);
 
-    QCOMPARE(Ask("reader on?"), QStringLiteral("on"));
+    const QString on = Ask("reader on?");
+    if (client == "status" && on == QLatin1String("absent"))
+        QSKIP("the desktop has no screen reader switch (at-spi2-core 2.61 removed ScreenReaderEnabled)");
+    QCOMPARE(on, QStringLiteral("on"));
     if (client == "tree") {
         // The whole tree read, names and states: still no reader.
         QCoreApplication::processEvents();

@@ -270,6 +270,10 @@ void TestBusGate::checksEachRequestWhole_data() {
         << "scroll bar" << pass;
     QTest::addRow("a name") << Call(properties, "Get", {QLatin1String(accessible), QStringLiteral("Name")}) << box
                             << pass;
+    // Read by Orca 51 of every object, answered by Qt 6.11's bridge without declaring them.
+    for (const char* name : {"Locale", "AccessibleId"})
+        QTest::addRow("the undeclared %s", name)
+            << Call(properties, "Get", {QLatin1String(accessible), QLatin1String(name)}) << box << pass;
     QTest::addRow("all of the text's properties") << Call(properties, "GetAll", {QLatin1String(text)}) << box << pass;
     QTest::addRow("introspection") << Call("org.freedesktop.DBus.Introspectable", "Introspect", {}) << box << pass;
 
@@ -340,6 +344,12 @@ void TestBusGate::checksEachRequestWhole_data() {
         << Call(properties, "GetAll", {QLatin1String(properties)}) << box << QDBusError::UnknownInterface;
     QTest::addRow("GetAll without an interface")
         << Call(properties, "GetAll", {}) << box << QDBusError::InvalidSignature;
+    QTest::addRow("the undeclared Locale set")
+        << Call(properties, "Set", {QLatin1String(accessible), QStringLiteral("Locale"), Variant(QStringLiteral("x"))})
+        << box << QDBusError::UnknownProperty;
+    QTest::addRow("Locale of another interface")
+        << Call(properties, "Get", {QLatin1String(text), QStringLiteral("Locale")}) << box
+        << QDBusError::UnknownProperty;
     QTest::addRow("a method read as a property")
         << Call(properties, "Get", {QLatin1String(accessible), QStringLiteral("ChildAtIndex")}) << box
         << QDBusError::UnknownProperty;
