@@ -1,6 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The komptest developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
+cmake_minimum_required(VERSION 3.25)
+
 # cmake -DBUILD_DIR=... -DPROBES=<name>=<header>;... -P unreachable.cmake: builds each probe's target
 # (layering-<name>, a source including <header>) and fails unless every build fails for that header: the
 # compiler's "no such file" (GCC), "file not found" (Clang) or "cannot open include file" (MSVC).
