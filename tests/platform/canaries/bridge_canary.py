@@ -5,8 +5,8 @@
 
     bridge_canary.py QT_CANARY CASE KNOWN_VERSIONS
 
-CASE is one of get-all (Properties.GetAll on the root, as `busctl introspect` sends it) and few-arguments
-(GetChildAtIndex with no argument). A fresh
+CASE is one of get-all (Properties.GetAll on the root, as `busctl introspect` sends it), few-arguments
+(GetChildAtIndex with no argument) and nan-value (the scroll bar's SetCurrentValue(NaN)). A fresh
 `qt_canary bridge` window takes the message; the fault shows where that process dies of it. Fails with
 "Qt fixed ..." where a version (major.minor) in KNOWN_VERSIONS (comma-separated) no longer shows it, and
 where it cannot tell; elsewhere it reports. Run by x11-session.sh --a11y.
@@ -27,6 +27,7 @@ ROOT = "/org/a11y/atspi/accessible/root"
 CASES = {
     "get-all": ("the bridge's crash on Properties.GetAll", "platform/BusGate.cpp"),
     "few-arguments": ("the bridge's crash on a call with too few arguments", "platform/BusGate.cpp"),
+    "nan-value": ("the scroll bar's crash on a value of NaN", "platform/BusGate.cpp"),
 }
 
 
@@ -49,8 +50,8 @@ def name_of(bus, pid):
     return None
 
 
-def send(bus, destination, interface, member, body):
-    message = Gio.DBusMessage.new_method_call(destination, ROOT, interface, member)
+def send(bus, destination, interface, member, body, path=ROOT):
+    message = Gio.DBusMessage.new_method_call(destination, path, interface, member)
     if body is not None:
         message.set_body(body)
     try:
@@ -71,6 +72,16 @@ def application(pid):
             except GLib.GError:
                 pass
         time.sleep(0.2)
+    return None
+
+
+def with_role(node, role):
+    if node.getRole() == role:
+        return node
+    for child in node:
+        found = with_role(child, role) if child is not None else None
+        if found is not None:
+            return found
     return None
 
 
@@ -97,8 +108,13 @@ def verdict(window, case, known, fault, workaround):
     name = name_of(bus, window.pid)
     if case == "get-all":
         send(bus, name, "org.freedesktop.DBus.Properties", "GetAll", GLib.Variant("(s)", ("org.a11y.atspi.Accessible",)))
-    else:
+    elif case == "few-arguments":
         send(bus, name, "org.a11y.atspi.Accessible", "GetChildAtIndex", None)
+    else:
+        bar = with_role(app, pyatspi.ROLE_SCROLL_BAR)
+        if bar is None:
+            sys.exit(f"{case}: no scroll bar in the canary window; cannot tell")
+        send(bus, name, "org.a11y.atspi.Value", "SetCurrentValue", GLib.Variant("(d)", (float("nan"),)), bar.path)
     time.sleep(1)
     died = window.poll() is not None
     shows = died
