@@ -6,7 +6,8 @@
     bridge_canary.py QT_CANARY CASE KNOWN_VERSIONS
 
 CASE is one of get-all (Properties.GetAll on the root, as `busctl introspect` sends it), few-arguments
-(GetChildAtIndex with no argument) and nan-value (the scroll bar's SetCurrentValue(NaN)). A fresh
+(GetChildAtIndex with no argument) and nan-value (the scroll bar's SetCurrentValue of NaN, 1e308, -1e308 and
+NaN). A fresh
 `qt_canary bridge` window takes the message; the fault shows where that process dies of it. Fails with
 "Qt fixed ..." where a version (major.minor) in KNOWN_VERSIONS (comma-separated) no longer shows it, and
 where it cannot tell; elsewhere it reports. Run by x11-session.sh --a11y.
@@ -27,7 +28,7 @@ ROOT = "/org/a11y/atspi/accessible/root"
 CASES = {
     "get-all": ("the bridge's crash on Properties.GetAll", "platform/BusGate.cpp"),
     "few-arguments": ("the bridge's crash on a call with too few arguments", "platform/BusGate.cpp"),
-    "nan-value": ("the scroll bar's crash on a value of NaN", "platform/BusGate.cpp"),
+    "nan-value": ("the scroll bar's crash on values of NaN and 1e308", "platform/BusGate.cpp"),
 }
 
 
@@ -114,8 +115,23 @@ def verdict(window, case, known, fault, workaround):
         bar = with_role(app, pyatspi.ROLE_SCROLL_BAR)
         if bar is None:
             sys.exit(f"{case}: no scroll bar in the canary window; cannot tell")
-        send(bus, name, "org.a11y.atspi.Value", "SetCurrentValue", GLib.Variant("(d)", (float("nan"),)), bar.path)
-    time.sleep(1)
+        # One of them alone crashes it only now and then; in turn, every time seen.
+        for value in (float("nan"), 1e308, -1e308, float("nan")):
+            send(bus, name, "org.a11y.atspi.Value", "SetCurrentValue", GLib.Variant("(d)", (value,)), bar.path)
+    # A plain request after the message, and two seconds more: some crashes come at the next paint.
+    try:
+        reply = bus.send_message_with_reply_sync(
+            Gio.DBusMessage.new_method_call(name, ROOT, "org.freedesktop.DBus.Introspectable", "Introspect"),
+            Gio.DBusSendMessageFlags.NONE, 10000)[0]
+        answered = reply.get_message_type() == Gio.DBusMessageType.METHOD_RETURN
+    except GLib.GError:
+        answered = False
+    time.sleep(2)
+    if not answered:
+        try:
+            window.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            sys.exit(f"{case}: the canary window neither answers nor ends; cannot tell")
     died = window.poll() is not None
     shows = died
     print(f"Qt {version}: {'the window died' if died else 'the window lived'}")

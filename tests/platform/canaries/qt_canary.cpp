@@ -106,8 +106,8 @@ bool HiddenPress() {
     QObject::connect(hidden, &QPushButton::clicked, [&pressed] { pressed = true; });
     QAccessibleActionInterface* actions = Object(hidden)->actionInterface();
     if (actions) actions->doAction(QAccessibleActionInterface::pressAction());
-    // Qt's press is an animated click: it ends a moment later.
-    QTest::qWait(300);
+    // Qt's press is an animated click: it ends a moment (100 ms) later; on a loaded machine, later still.
+    for (int waited = 0; !pressed && waited < 3000; waited += 50) QTest::qWait(50);
     return pressed || hidden->hasFocus();
 }
 
@@ -188,8 +188,13 @@ bool Bridge() {
     auto* edit = new QTextEdit;
     edit->setPlainText(QStringLiteral("Какое устройство выводит текст на экран?"));
     layout->addWidget(edit);
-    layout->addWidget(new QScrollBar(Qt::Horizontal));
+    auto* bar = new QScrollBar(Qt::Horizontal);
+    layout->addWidget(bar);
     window.show();
+    // Painted again and again, as a window on screen is: some of the faults show at the next paint.
+    QTimer painter;
+    QObject::connect(&painter, &QTimer::timeout, bar, qOverload<>(&QWidget::repaint));
+    painter.start(100);
     std::printf("ready\n");
     std::fflush(stdout);
     QTimer::singleShot(60000, qApp, &QApplication::quit);
