@@ -18,7 +18,7 @@ namespace {
     }                  \
     }                  \
     ;
-#include "testdata/bank_rows.inc"
+#include "bank_rows.inc"
 #undef VARIANT_BEGIN
 #undef ROW
 #undef VARIANT_END

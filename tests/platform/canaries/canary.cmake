@@ -1,0 +1,47 @@
+# SPDX-FileCopyrightText: 2026 The komptest developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+cmake_minimum_required(VERSION 3.25)
+
+# cmake -DPROGRAM=qt_canary -DCASE=<case> -DFAULT=<text> -DWORKAROUND=<file> -DKNOWN=<6.4;...>
+#       [-DCRASH=ON] [-DTIMEOUT=s] -P canary.cmake
+# Runs one case of Qt's own behaviour in a process of its own and says whether the fault still shows. A
+# crash or a hang (TIMEOUT seconds, 30 unless given) is the fault where CRASH is on. Fails where the fault
+# is gone on a Qt version (major.minor) listed in KNOWN as having it, and where the case could not tell;
+# on any other version it reports and passes.
+if(NOT TIMEOUT)
+  set(TIMEOUT 30)
+endif()
+execute_process(COMMAND ${PROGRAM} ${CASE} TIMEOUT ${TIMEOUT} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                ERROR_VARIABLE errors)
+if(NOT output MATCHES "Qt ([0-9]+)\\.([0-9]+)\\.([0-9]+)")
+  message(FATAL_ERROR "${CASE}: the canary did not start (${result}):\n${output}${errors}")
+endif()
+set(version ${CMAKE_MATCH_1}.${CMAKE_MATCH_2})
+set(full ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3})
+if(output MATCHES "\nfault\n")
+  set(shows TRUE)
+elseif(output MATCHES "\nsound\n")
+  set(shows FALSE)
+elseif(CRASH AND NOT result EQUAL 0)
+  # A signal's name or "Process terminated due to timeout".
+  message(STATUS "${CASE}: ended by \"${result}\"")
+  set(shows TRUE)
+else()
+  message(FATAL_ERROR "${CASE}: the canary could not tell (${result}):\n${output}${errors}")
+endif()
+message(STATUS "${output}")
+
+if(version IN_LIST KNOWN)
+  if(shows)
+    message(STATUS "Qt ${full} still has ${FAULT}, as known: the workaround in ${WORKAROUND} stays")
+  else()
+    message(FATAL_ERROR "Qt fixed ${FAULT}: the workaround in ${WORKAROUND} can go (Qt ${full}; the canary "
+                        "lists ${KNOWN} as having the fault)")
+  endif()
+elseif(shows)
+  message(STATUS "Qt ${full} has ${FAULT} too (not known for ${version}: the canary lists ${KNOWN})")
+else()
+  message(STATUS "Qt ${full} does not show ${FAULT} (not known for ${version}: the canary lists ${KNOWN}); "
+                 "the workaround in ${WORKAROUND} may be able to go there")
+endif()
