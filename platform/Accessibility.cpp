@@ -342,20 +342,43 @@ private:
 // The property a form carries, set by the form itself as it is made.
 constexpr char kFormProperty[] = "komptestForm";
 
-// The application is named as its window is, not by its internal name.
+// A name a screen reader can file its settings for the application under: Orca 51 makes a settings path
+// of it with every character but a Latin letter, a digit and '-' taken out, and a name that leaves
+// nothing there (a Russian title) makes it drop every event of the program.
+bool UsableAsApplicationName(const QString& name) {
+    return std::any_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    });
+}
+
+// The application is named by its program name (the window's title is what a reader says of the
+// window); failing that by its desktop entry's name, which is Latin by rule.
 class TApplicationAccessible : public QAccessibleApplication {
 public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
-            for (const QWidget* window : QApplication::topLevelWidgets())
-                if (IsForm(window) && !window->windowTitle().isEmpty()) return window->windowTitle();
+            for (const QString& name : {QCoreApplication::applicationName(), QGuiApplication::desktopFileName()})
+                if (UsableAsApplicationName(name)) return name;
+            return QStringLiteral("application");
         }
         return QAccessibleApplication::text(t);
     }
 };
 
+// A box whose buttons are labelled by their own text: its name is said once as the focus enters it,
+// never with each button. Orca 48 and 51 say the name of the nearest named panel or filler above a radio
+// button with every button (orca/generator.py, _generate_radio_button_group: without a member-of
+// relation, which Qt does not give, each button is "new" to the group), and Orca 43 shows it twice on the
+// braille line; a paragraph is neither, and every Orca says its name as the focus enters it.
+class TOwnTextBoxAccessible : public QAccessibleWidget {
+public:
+    explicit TOwnTextBoxAccessible(QWidget* box) : QAccessibleWidget(box, QAccessible::Paragraph) {}
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (object == qApp) return new TApplicationAccessible;
+    if (object->isWidgetType() && object->property(kOwnTextOnlyProperty).toBool())
+        return new TOwnTextBoxAccessible(static_cast<QWidget*>(object));
     if (QAccessibleInterface* control = Controls() ? Controls()(object) : nullptr) return control;
     if (IsForm(object)) return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QRegularExpression>
 
 #include <string>
 
@@ -73,6 +74,8 @@ private slots:
     void resultAndClearButtonsReadTheirState();
     void resultLabelsReadOnceShown();
     void screenReaderTextsBeyondTheCaptions();
+    void applicationNameEveryReaderCanUse_data();
+    void applicationNameEveryReaderCanUse();
     void everyDisplayIsAFocusOnNewObjects_data();
     void everyDisplayIsAFocusOnNewObjects();
     void renewingLeavesNothingBehind_data();
@@ -241,9 +244,6 @@ void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
     QCOMPARE(w->RichEdit1->textCursor().position(), 0);
     for (int n = 2; n <= QuestionCount; ++n) w.Show(n);
     QCOMPARE(w->RichEdit1->textCursor().position(), 0);
-    // The application is named as its window.
-    QCOMPARE(QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name),
-             QStringLiteral("Компьютерное тестирование"));
     // After the result a display puts the focus on the question box, which reads which question, the
     // question and the stored answer; clearing puts it on Вариант 1.
     TestWindow::Click(w->RadioButton(2));
@@ -267,6 +267,51 @@ void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
 // another question in the same controls (the focus stays on the first option) gives the group and the
 // options new accessible objects, and the focus is reported on the new object of the focused option
 // (offscreen Qt sends no accessibility events; a11y-orca hears them).
+namespace {
+
+// Orca 51's settings path for an application (orca/gsettings_registry.py, sanitize_gsettings_path): the
+// name in lower case, every run of characters other than a-z, 0-9 and '-' one '-', none at either end.
+// An application whose name leaves nothing there is not read at all.
+QString OrcaSettingsName(const QString& name) {
+    QString path = name.toLower();
+    static const QRegularExpression other(QStringLiteral("[^a-z0-9-]+")), dashes(QStringLiteral("-+"));
+    path.replace(other, QStringLiteral("-")).replace(dashes, QStringLiteral("-"));
+    while (path.startsWith(u'-')) path.remove(0, 1);
+    while (path.endsWith(u'-')) path.chop(1);
+    return path;
+}
+
+}  // namespace
+
+// Whatever the program is called (a copy renamed in Cyrillic, a name of punctuation only), the name the
+// application gives screen readers leaves a settings path in Orca 51; the window keeps its Russian title.
+void TestAccessibility::applicationNameEveryReaderCanUse_data() {
+    QTest::addColumn<QString>("programName");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("the program's own") << QStringLiteral("komptest") << QStringLiteral("komptest");
+    QTest::addRow("the window's title") << QStringLiteral("Компьютерное тестирование")
+                                        << QStringLiteral("org.komptest.komptest");
+    QTest::addRow("Cyrillic and digits") << QStringLiteral("тест2") << QStringLiteral("тест2");
+    QTest::addRow("punctuation only") << QStringLiteral("…—…") << QStringLiteral("org.komptest.komptest");
+}
+
+void TestAccessibility::applicationNameEveryReaderCanUse() {
+    QFETCH(QString, programName);
+    QFETCH(QString, expected);
+    const QString before = QCoreApplication::applicationName();
+    const QString desktop = QGuiApplication::desktopFileName();
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.komptest.komptest"));
+    QCoreApplication::setApplicationName(programName);
+    TestWindow w;
+    const QString name = QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name);
+    QCoreApplication::setApplicationName(before);
+    QGuiApplication::setDesktopFileName(desktop);
+    QCOMPARE(name, expected);
+    QVERIFY2(!OrcaSettingsName(name).isEmpty(), qPrintable(name));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.Form())->text(QAccessible::Name),
+             QStringLiteral("Компьютерное тестирование"));
+}
+
 void TestAccessibility::everyDisplayIsAFocusOnNewObjects_data() {
     QTest::addColumn<int>("how");
     QTest::addColumn<int>("question");
