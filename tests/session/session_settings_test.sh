@@ -14,10 +14,18 @@ fail() {
   exit 1
 }
 
+# shellcheck disable=SC2317  # run in the sessions below
 switch() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties."$@"
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "org.freedesktop.DBus.Properties.$1" "${@:2}"
 }
 export -f switch
+
+# at-spi2-core 2.61 removed the bus's switch (Debian testing): no session has one to keep or to leak.
+if "$session" --a11y bash -c 'switch Get string:org.a11y.Status string:ScreenReaderEnabled 2>&1' |
+  grep -q 'No such property'; then
+  echo "SKIP: the accessibility bus has no org.a11y.Status.ScreenReaderEnabled"
+  exit 77
+fi
 
 status=0
 for mode in "" --no-wm --no-focus-new; do
