@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -82,14 +83,123 @@ void Tell(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(Tell);
 }
 
+// Where the pieces of a kind start in a text, in order, from 0 up to the end of the text (the last entry).
+// A line is a paragraph: a screen reader reads the line at the caret as the focus arrives, and so reads
+// the whole paragraph once, where a line of the layout would be a part of it (and a description with the
+// whole, a second time).
+QList<int> PieceStarts(const QString& text, QAccessible::TextBoundaryType boundary) {
+    QList<int> starts{0};
+    const auto add = [&starts](int position) {
+        if (position > starts.last()) starts.append(position);
+    };
+    switch (boundary) {
+    case QAccessible::CharBoundary:
+    case QAccessible::WordBoundary:
+    case QAccessible::SentenceBoundary: {
+        const auto type = boundary == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                          : boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                  : QTextBoundaryFinder::Sentence;
+        QTextBoundaryFinder finder(type, text);
+        for (qsizetype position = finder.toNextBoundary(); position > 0; position = finder.toNextBoundary())
+            add(int(position));
+        break;
+    }
+    case QAccessible::LineBoundary:
+    case QAccessible::ParagraphBoundary:
+        for (qsizetype position = text.indexOf(u'\n'); position >= 0; position = text.indexOf(u'\n', position + 1))
+            add(int(position + 1));
+        break;
+    case QAccessible::NoBoundary: break;
+    }
+    add(int(text.size()));
+    return starts;
+}
+
+// The piece of text of a kind (a character, word, sentence, line or paragraph) that holds the offset
+// (step 0), the one before it (-1) or after it (1); -1 and the end of the text hold the last piece (a
+// character none). Workaround for Qt 6.4.2: its default steps through the text and never stops at the end
+// for a sentence or a paragraph. Each answer takes one pass over the text.
+QString PieceOfText(const QString& text, int offset, QAccessible::TextBoundaryType boundary, int step, int* startOffset,
+                    int* endOffset) {
+    const int count = int(text.size());
+    if (offset == -1) offset = count;
+    *startOffset = *endOffset = -1;
+    if (offset < 0 || offset > count) return {};
+    const QList<int> starts = PieceStarts(text, boundary);
+    const int pieces = int(starts.size()) - 1;
+    // The piece the offset lies in; at the end, the last one, or none after the last character.
+    int piece = int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+    if (piece >= pieces) piece = boundary == QAccessible::CharBoundary || pieces == 0 ? pieces : pieces - 1;
+    piece += step;
+    if (piece < 0 || piece >= pieces) {
+        *startOffset = *endOffset = piece < 0 ? 0 : count;
+        return {};
+    }
+    *startOffset = starts.at(piece);
+    *endOffset = starts.at(piece + 1);
+    return text.mid(*startOffset, *endOffset - *startOffset);
+}
+
 // The property of a box whose buttons are labelled by their own text only.
 constexpr char kOwnTextOnlyProperty[] = "komptestOwnTextOnly";
 
 // A push button or a radio button, described as Qt describes it; one the user cannot see offers no
 // action and takes none (Qt's own would press a hidden button or take the focus to a covered one).
-class TButtonAccessible : public QAccessibleWidget {
+class TButtonAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     TButtonAccessible(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
+
+    // A radio button's own text is text to a screen reader, which it reviews by word and by character
+    // (without it, Orca takes the whole name as one word).
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface && role() == QAccessible::RadioButton)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // Text: the caption, which the user cannot select or edit.
+    int characterCount() const override { return int(Button()->text().size()); }
+    QString text(int startOffset, int endOffset) const override {
+        const int count = characterCount();
+        if (endOffset == -1) endOffset = count;
+        if (startOffset < 0 || startOffset > count || endOffset < startOffset) return {};
+        return Button()->text().mid(startOffset, std::min(endOffset, count) - startOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override {
+        return PieceOfText(Button()->text(), offset, boundary, 0, startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override {
+        return PieceOfText(Button()->text(), offset, boundary, -1, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override {
+        return PieceOfText(Button()->text(), offset, boundary, 1, startOffset, endOffset);
+    }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int offset) const override {
+        if (offset < 0 || offset >= characterCount()) return {};
+        // The caption's characters in a row after the indicator, each as wide as the font's average.
+        const QFontMetrics metrics = Button()->fontMetrics();
+        const QStyle* style = Button()->style();
+        const QRect whole = rect();
+        const int left = whole.left() + style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, Button()) +
+                         style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, Button());
+        return {left + offset * metrics.averageCharWidth(), whole.top(), metrics.averageCharWidth(), whole.height()};
+    }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = offset >= 0 && offset <= characterCount() ? offset : 0;
+        return {};
+    }
 
     // Named by its text (the caption), unless given a name of its own: Qt would name a button without one
     // after its group box's title.
@@ -273,61 +383,9 @@ private:
     // -1 stands for the end of the text, in every offset a client gives.
     int AtEnd(int offset) const { return offset == -1 ? characterCount() : offset; }
 
-    // Where the pieces of a kind start, in order, from 0 up to the end of the text (the last entry).
-    QList<int> PieceStarts(QAccessible::TextBoundaryType boundary) const {
-        const QString text = Edit()->toPlainText();
-        QList<int> starts{0};
-        const auto add = [&starts](int position) {
-            if (position > starts.last()) starts.append(position);
-        };
-        QTextDocument* document = Edit()->document();
-        switch (boundary) {
-        case QAccessible::CharBoundary:
-        case QAccessible::WordBoundary:
-        case QAccessible::SentenceBoundary: {
-            const auto type = boundary == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
-                              : boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                                      : QTextBoundaryFinder::Sentence;
-            QTextBoundaryFinder finder(type, text);
-            for (qsizetype position = finder.toNextBoundary(); position > 0; position = finder.toNextBoundary())
-                add(int(position));
-            break;
-        }
-        case QAccessible::LineBoundary:
-        case QAccessible::ParagraphBoundary:
-            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-                add(block.position());
-                const QTextLayout* layout = block.layout();
-                if (boundary == QAccessible::LineBoundary && layout)
-                    for (int i = 0; i < layout->lineCount(); ++i) add(block.position() + layout->lineAt(i).textStart());
-            }
-            break;
-        case QAccessible::NoBoundary: break;
-        }
-        add(int(text.size()));
-        return starts;
-    }
-
-    // The piece holding offset (step 0), the one before it (-1) or after it (1).
     QString Piece(int offset, QAccessible::TextBoundaryType boundary, int step, int* startOffset,
                   int* endOffset) const {
-        const int count = characterCount();
-        if (offset == -1) offset = count;
-        *startOffset = *endOffset = -1;
-        if (offset < 0 || offset > count) return {};
-        const QList<int> starts = PieceStarts(boundary);
-        const int pieces = int(starts.size()) - 1;
-        // The piece the offset lies in; at the end, the last one, or none after the last character.
-        int piece = int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
-        if (piece >= pieces) piece = boundary == QAccessible::CharBoundary || pieces == 0 ? pieces : pieces - 1;
-        piece += step;
-        if (piece < 0 || piece >= pieces) {
-            *startOffset = *endOffset = piece < 0 ? 0 : count;
-            return {};
-        }
-        *startOffset = starts.at(piece);
-        *endOffset = starts.at(piece + 1);
-        return Edit()->toPlainText().mid(*startOffset, *endOffset - *startOffset);
+        return PieceOfText(Edit()->toPlainText(), offset, boundary, step, startOffset, endOffset);
     }
 
     // A range inside the text; -1 as its end is the end of the text, and a range out of it is empty.

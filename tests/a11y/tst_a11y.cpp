@@ -166,14 +166,19 @@ void TestAccessibility::questionAndOptionsRead() {
     QVERIFY(question->textInterface());
     QCOMPARE(question->textInterface()->text(0, question->textInterface()->characterCount()), Text(row.Question));
     QCOMPARE(question->text(QAccessible::Value), Text(row.Question));
-    // A screen reader reads a text box by its line at the caret: the description is the whole question.
-    QCOMPARE(question->text(QAccessible::Description), Text(row.Question));
+    // A screen reader reads a text box by its line at the caret, which is the whole question (a line is a
+    // paragraph), and then its description, which is none: the question is read once.
+    int start = -1, end = -1;
+    QCOMPARE(question->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &start, &end), Text(row.Question));
+    QVERIFY(question->text(QAccessible::Description).isEmpty());
 
     QAccessibleInterface* group = InTree(w->GroupBox1);
     QVERIFY(group);
     // The group is named by its question, which a screen reader says as the focus enters it; an option
     // is labelled by its own text only, not by the group, so the question is not said with every option.
     QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Вопрос 4 из 24. ") + Text(row.Question));
+    // Not a panel (nor a filler), whose name Orca 48 and 51 say with every radio button below it.
+    QCOMPARE(group->role(), QAccessible::Paragraph);
     for (int k = 1; k <= 4; ++k) {
         QAccessibleInterface* option = InTree(w->RadioButton(k));
         QVERIFY(option);
@@ -237,8 +242,11 @@ void TestAccessibility::resultLabelsReadOnceShown() {
 void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
     TestWindow w;
     QCOMPARE(InTree(w->Panel3)->text(QAccessible::Name), QStringLiteral("Номера вопросов"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(w.Form())->text(QAccessible::Description),
+    // The topic is the description of Вариант 1, where the focus rests as the window comes up (every Orca
+    // says a focused button's), not of the window (Orca 48 leaves that unsaid).
+    QCOMPARE(InTree(w->Button1)->text(QAccessible::Description),
              QStringLiteral("Тема : Основные устройства и программное обеспечение компьютера"));
+    QVERIFY(QAccessible::queryAccessibleInterface(w.Form())->text(QAccessible::Description).isEmpty());
     w.Start(1);
     // The question box is read from its start.
     QCOMPARE(w->RichEdit1->textCursor().position(), 0);
@@ -253,11 +261,11 @@ void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
     QVERIFY(w->RichEdit1->hasFocus());
     // The stored answer is in the name, which the braille line shows; the description has the question.
     QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Name), QStringLiteral("Вопрос 23 из 24. Ответ не выбран."));
-    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description), w->RichEdit1->toPlainText());
+    QVERIFY(InTree(w->RichEdit1)->text(QAccessible::Description).isEmpty());
     w.Show(QuestionCount);
     QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Name),
              QStringLiteral("Вопрос 24 из 24. Выбран ответ: ") + w->RadioButton2->text() + QStringLiteral("."));
-    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description), w->RichEdit1->toPlainText());
+    QVERIFY(InTree(w->RichEdit1)->text(QAccessible::Description).isEmpty());
     TestWindow::Click(w->Button5);
     QVERIFY(w->Button1->hasFocus());
     QVERIFY(InTree(w->RichEdit1)->text(QAccessible::Name).isEmpty());
