@@ -145,7 +145,7 @@ constexpr char kOwnTextOnlyProperty[] = "komptestOwnTextOnly";
 
 // A push button or a radio button, described as Qt describes it; one the user cannot see offers no
 // action and takes none (Qt's own would press a hidden button or take the focus to a covered one).
-class TButtonAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class TButtonAccessible : public QAccessibleWidget, public TCaptionText {
 public:
     TButtonAccessible(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
 
@@ -157,48 +157,12 @@ public:
         return QAccessibleWidget::interface_cast(t);
     }
 
-    // Text: the caption, which the user cannot select or edit.
-    int characterCount() const override { return int(Button()->text().size()); }
-    QString text(int startOffset, int endOffset) const override {
-        const int count = characterCount();
-        if (endOffset == -1) endOffset = count;
-        if (startOffset < 0 || startOffset > count || endOffset < startOffset) return {};
-        return Button()->text().mid(startOffset, std::min(endOffset, count) - startOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                         int* endOffset) const override {
-        return PieceOfText(Button()->text(), offset, boundary, 0, startOffset, endOffset);
-    }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                             int* endOffset) const override {
-        return PieceOfText(Button()->text(), offset, boundary, -1, startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                            int* endOffset) const override {
-        return PieceOfText(Button()->text(), offset, boundary, 1, startOffset, endOffset);
-    }
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    int selectionCount() const override { return 0; }
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    QRect characterRect(int offset) const override {
-        if (offset < 0 || offset >= characterCount()) return {};
-        // The caption's characters in a row after the indicator, each as wide as the font's average.
-        const QFontMetrics metrics = Button()->fontMetrics();
+    QString Caption() const override { return Button()->text(); }
+    QRect CaptionRect() const override {
         const QStyle* style = Button()->style();
-        const QRect whole = rect();
-        const int left = whole.left() + style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, Button()) +
-                         style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, Button());
-        return {left + offset * metrics.averageCharWidth(), whole.top(), metrics.averageCharWidth(), whole.height()};
-    }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = offset >= 0 && offset <= characterCount() ? offset : 0;
-        return {};
+        const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, Button()) +
+                              style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, Button());
+        return rect().adjusted(indicator, 0, 0, 0);
     }
 
     // Named by its text (the caption), unless given a name of its own: Qt would name a button without one
@@ -465,6 +429,45 @@ public:
 };
 
 }  // namespace
+
+int TCaptionText::characterCount() const { return int(Caption().size()); }
+
+QString TCaptionText::text(int startOffset, int endOffset) const {
+    const int count = characterCount();
+    if (endOffset == -1) endOffset = count;
+    if (startOffset < 0 || startOffset > count || endOffset < startOffset) return {};
+    return Caption().mid(startOffset, std::min(endOffset, count) - startOffset);
+}
+
+QString TCaptionText::textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                   int* endOffset) const {
+    return PieceOfText(Caption(), offset, boundary, 0, startOffset, endOffset);
+}
+
+QString TCaptionText::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                       int* endOffset) const {
+    return PieceOfText(Caption(), offset, boundary, -1, startOffset, endOffset);
+}
+
+QString TCaptionText::textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                      int* endOffset) const {
+    return PieceOfText(Caption(), offset, boundary, 1, startOffset, endOffset);
+}
+
+void TCaptionText::selection(int, int* startOffset, int* endOffset) const { *startOffset = *endOffset = 0; }
+
+QRect TCaptionText::characterRect(int offset) const {
+    if (offset < 0 || offset >= characterCount()) return {};
+    // The caption's characters in a row from the left of its area, each one average width of its font.
+    const QRect area = CaptionRect();
+    const int width = std::max(1, area.width() / std::max(1, characterCount()));
+    return {area.left() + offset * width, area.top(), width, area.height()};
+}
+
+QString TCaptionText::attributes(int offset, int* startOffset, int* endOffset) const {
+    *startOffset = *endOffset = offset >= 0 && offset <= characterCount() ? offset : 0;
+    return {};
+}
 
 void InstallAccessibleObjects(TControlAccessibleFactory controls) {
     Controls() = controls;

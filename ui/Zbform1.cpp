@@ -411,6 +411,9 @@ void ShowResult() {
     // and is announced to a screen reader.
     const AnsiString scoreLine = "Результат "_ansi + IntToStr(CorrectCount) + " баллов."_ansi;
     const AnsiString gradeLine = "Ваша оценка  "_ansi + GradeText(CorrectCount) + " . "_ansi;
+    // The result line is a new object to a screen reader, whose new text and name wait for the focus: told
+    // of both, Orca 48 said the result twice (it handles a focus before the changes that came first).
+    vcl::RenewForScreenReaders(f.Lab2);
     f.Lab2->SetCaption(scoreLine + "     "_ansi + gradeLine);
     f.Lab2->Show();
     f.GroupBox1->SetEnabled(false);
@@ -424,8 +427,8 @@ void ShowResult() {
     f.ScreenKeeper1.Release();
     // The focus goes to the result line, read as the whole result, wherever it was: no key pressed by habit
     // there (Space, Return, an arrow) ends or changes the test, as one on "Очистить" or in the answer group
-    // would, and a screen reader says the result as the focus arrives, or as the name changes when the
-    // focus is there already (a second result).
+    // would, and a screen reader says the result once, as the focus arrives (told of it on the new object
+    // when it was there already).
     f.Lab2->setAccessibleName(ResultForScreenReaders(f));
-    f.Lab2->SetFocus();
+    FocusOnce(f.Lab2);
 }
