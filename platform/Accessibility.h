@@ -23,7 +23,8 @@ namespace vcl {
 using TControlAccessibleFactory = QAccessibleInterface* (*)(QObject* object);
 
 // Makes forms known as windows and names the application so that every screen reader can use the name
-// (Latin letters: the program's name or its desktop entry's); every other object is asked of controls first. Installed at start-up, before any control exists.
+// (Latin letters: the program's name or its desktop entry's); every other object is asked of controls
+// first. Installed at start-up, before any control exists.
 void InstallAccessibleObjects(TControlAccessibleFactory controls);
 
 // A form says so itself as it is made: a top-level widget marked so.
