@@ -380,7 +380,7 @@ def run(binary, work):
         # The option's own text by word and by character (flat review's keypad 5, 6 and 3, NumLock off).
         # Entering flat review says the word at the start of the review (every Orca): waited for, so that it
         # is not taken for the next key's.
-        entered = re.compile(r"flat review\.?\n\S")
+        entered = re.compile(r"flat review\.?\n.")
         candidate.step(["KP_Subtract"], ["Entering flat review"], "KP_Minus on an option: flat review", entered)
         candidate.step(["KP_Begin"], [lambda: candidate.focused_text().split()[0]], "KP_5: the option's first word",
                        candidate.focused_text().split()[0])
