@@ -21,8 +21,9 @@ switch() {
 export -f switch
 
 # at-spi2-core 2.61 removed the bus's switch (Debian testing): no session has one to keep or to leak.
-if "$session" --a11y bash -c 'switch Get string:org.a11y.Status string:ScreenReaderEnabled 2>&1' |
-  grep -q 'No such property'; then
+# (Read whole before it is looked at: grep -q ending the pipe early would fail it under pipefail.)
+asked=$("$session" --a11y bash -c 'switch Get string:org.a11y.Status string:ScreenReaderEnabled 2>&1' || true)
+if grep -q 'No such property' <<<"$asked"; then
   echo "SKIP: the accessibility bus has no org.a11y.Status.ScreenReaderEnabled"
   exit 77
 fi
