@@ -10,8 +10,8 @@ gets a text-only output (its generic module appends every utterance to a file, l
 in for a sound device); Orca gets settings and a home of its own in a temporary folder. Each step waits
 until speech-dispatcher has been given something to say; Orca's debug log, whose "SPEECH OUTPUT" lines come
 with a lag, is read at the end and split into steps by time stamp; its "BRAILLE LINE" entries (braille is
-on, with no display attached) tell what the braille line showed. Every wait polls for a condition with
-a deadline.
+on, with no display attached) tell what the braille line showed. What each step must bring is the
+contract's (contract.py), the same on Orca 43, 48 and 51. Every wait polls for a condition with a deadline.
 """
 
 import os
@@ -64,17 +64,10 @@ class Whole(str):
 
 class Ending(str):
     """A text that ends an utterance, after nothing or after whole words other than "not": Orca 43 says an
-    option's state and role apart from its name, Orca 48 after it in one utterance."""
-
-
-class OneOf(tuple):
-    """Any one of several texts: what Orca 43 says apart, Orca 48 may say in one utterance. Looked for from
-    the utterance of the text before it on, as an Ending is."""
+    option's state and role apart from its name, Orca 48 and 51 after it in one utterance."""
 
 
 def said_as(text, utterance):
-    if isinstance(text, OneOf):
-        return any(said_as(each, utterance) for each in text)
     if isinstance(text, Whole):
         return utterance.rstrip(". ") == text
     if isinstance(text, Ending):
@@ -334,7 +327,7 @@ class Candidate:
             at, last = 0, None  # where the next text may be, and where the last one was
             for text in expected:
                 # A state may share the utterance of the text before it (an option's name, to Orca 48).
-                start = last if isinstance(text, (Ending, OneOf)) and last is not None else at
+                start = last if isinstance(text, Ending) and last is not None else at
                 found = next((i for i in range(start, len(texts)) if said_as(text, texts[i])), None)
                 if found is None:
                     missed.append(f"{what}: Orca did not speak {text!r} (in order {expected!r}): {texts!r}")
