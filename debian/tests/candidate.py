@@ -395,8 +395,11 @@ def kiosk_screen_reader():
 
         try:
             kiosk_window(program)
-            # Every Orca says the topic with the button the focus rests on as the window comes up.
-            words = TOPIC.split(" : ", 1)[1]
+            # Orca 43 and 48 say the topic with the button the focus rests on as the window comes up. Orca 51,
+            # started by the session just before the program, says the window's title there and then nothing
+            # of the focus the program had already given (measured on Debian testing; with Orca running first,
+            # as on a desktop, it says the button and the topic): the title shows it reading the program.
+            words = TOPIC.split(" : ", 1)[1] if major < 51 else TITLE
             wait_for(f"Orca speaking {words!r}", lambda: words in heard(), 60)
             readers = orcas(program.process.pid)
             if not readers:
