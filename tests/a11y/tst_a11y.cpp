@@ -74,6 +74,7 @@ private slots:
     void resultAndClearButtonsReadTheirState();
     void resultLabelsReadOnceShown();
     void screenReaderTextsBeyondTheCaptions();
+    void captionsAreTextForReview();
     void applicationNameEveryReaderCanUse_data();
     void applicationNameEveryReaderCanUse();
     void everyDisplayIsAFocusOnNewObjects_data();
@@ -275,6 +276,32 @@ void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
 // another question in the same controls (the focus stays on the first option) gives the group and the
 // options new accessible objects, and the focus is reported on the new object of the focused option
 // (offscreen Qt sends no accessibility events; a11y-orca hears them).
+// Every option and every cell gives its caption as text, which a reader's review reads by word and by
+// character (a name alone is one word to it), and which flat review shows in place of the long name.
+void TestAccessibility::captionsAreTextForReview() {
+    TestWindow w;
+    w.Start(1);
+    QList<QPair<QWidget*, QString>> controls;
+    for (int k = 1; k <= 4; ++k) controls.append({w->RadioButton(k), w->RadioButton(k)->text()});
+    for (int n = 1; n <= QuestionCount; ++n) controls.append({w->P(n), QString::number(n)});
+    for (const auto& [control, caption] : controls) {
+        QAccessibleInterface* object = InTree(control);
+        QVERIFY(object);
+        QAccessibleTextInterface* text = object->textInterface();
+        QVERIFY2(text, qPrintable(object->text(QAccessible::Name)));
+        QCOMPARE(text->characterCount(), int(caption.size()));
+        QCOMPARE(text->text(0, -1), caption);
+        int start = -1, end = -1;
+        QCOMPARE(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end),
+                 caption.section(QRegularExpression(QStringLiteral("[\\s,.:;()-]")), 0, 0));
+        QCOMPARE(text->textAtOffset(int(caption.size()) - 1, QAccessible::CharBoundary, &start, &end),
+                 caption.right(1));
+        QVERIFY(text->textAfterOffset(int(caption.size()), QAccessible::CharBoundary, &start, &end).isEmpty());
+        // The place among the four and the state stay in the name alone.
+        QVERIFY(object->text(QAccessible::Name).startsWith(caption));
+    }
+}
+
 namespace {
 
 // Orca 51's settings path for an application (orca/gsettings_registry.py, sanitize_gsettings_path): the
