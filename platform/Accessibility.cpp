@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -82,14 +83,87 @@ void Tell(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(Tell);
 }
 
+// Where the pieces of a kind start in a text, in order, from 0 up to the end of the text (the last entry).
+// A line is a paragraph: a screen reader reads the line at the caret as the focus arrives, and so reads
+// the whole paragraph once, where a line of the layout would be a part of it (and a description with the
+// whole, a second time).
+QList<int> PieceStarts(const QString& text, QAccessible::TextBoundaryType boundary) {
+    QList<int> starts{0};
+    const auto add = [&starts](int position) {
+        if (position > starts.last()) starts.append(position);
+    };
+    switch (boundary) {
+    case QAccessible::CharBoundary:
+    case QAccessible::WordBoundary:
+    case QAccessible::SentenceBoundary: {
+        const auto type = boundary == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                          : boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                  : QTextBoundaryFinder::Sentence;
+        QTextBoundaryFinder finder(type, text);
+        for (qsizetype position = finder.toNextBoundary(); position > 0; position = finder.toNextBoundary())
+            add(int(position));
+        break;
+    }
+    case QAccessible::LineBoundary:
+    case QAccessible::ParagraphBoundary:
+        for (qsizetype position = text.indexOf(u'\n'); position >= 0; position = text.indexOf(u'\n', position + 1))
+            add(int(position + 1));
+        break;
+    case QAccessible::NoBoundary: break;
+    }
+    add(int(text.size()));
+    return starts;
+}
+
+// The piece of text of a kind (a character, word, sentence, line or paragraph) that holds the offset
+// (step 0), the one before it (-1) or after it (1); -1 and the end of the text hold the last piece (a
+// character none). Workaround for Qt 6.4.2: its default steps through the text and never stops at the end
+// for a sentence or a paragraph. Each answer takes one pass over the text.
+QString PieceOfText(const QString& text, int offset, QAccessible::TextBoundaryType boundary, int step, int* startOffset,
+                    int* endOffset) {
+    const int count = int(text.size());
+    if (offset == -1) offset = count;
+    *startOffset = *endOffset = -1;
+    if (offset < 0 || offset > count) return {};
+    const QList<int> starts = PieceStarts(text, boundary);
+    const int pieces = int(starts.size()) - 1;
+    // The piece the offset lies in; at the end, the last one, or none after the last character.
+    int piece = int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+    if (piece >= pieces) piece = boundary == QAccessible::CharBoundary || pieces == 0 ? pieces : pieces - 1;
+    piece += step;
+    if (piece < 0 || piece >= pieces) {
+        *startOffset = *endOffset = piece < 0 ? 0 : count;
+        return {};
+    }
+    *startOffset = starts.at(piece);
+    *endOffset = starts.at(piece + 1);
+    return text.mid(*startOffset, *endOffset - *startOffset);
+}
+
 // The property of a box whose buttons are labelled by their own text only.
 constexpr char kOwnTextOnlyProperty[] = "komptestOwnTextOnly";
 
 // A push button or a radio button, described as Qt describes it; one the user cannot see offers no
 // action and takes none (Qt's own would press a hidden button or take the focus to a covered one).
-class TButtonAccessible : public QAccessibleWidget {
+class TButtonAccessible : public QAccessibleWidget, public TCaptionText {
 public:
     TButtonAccessible(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
+
+    // A radio button's own text is text to a screen reader, which it reviews by word and by character
+    // (without it, Orca takes the whole name as one word).
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface && role() == QAccessible::RadioButton)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString Caption() const override { return Button()->text(); }
+    QRect CaptionRect() const override {
+        const QStyle* style = Button()->style();
+        const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, Button()) +
+                              style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, Button());
+        return rect().adjusted(indicator, 0, 0, 0);
+    }
 
     // Named by its text (the caption), unless given a name of its own: Qt would name a button without one
     // after its group box's title.
@@ -274,61 +348,9 @@ private:
     // -1 stands for the end of the text, in every offset a client gives.
     int AtEnd(int offset) const { return offset == -1 ? characterCount() : offset; }
 
-    // Where the pieces of a kind start, in order, from 0 up to the end of the text (the last entry).
-    QList<int> PieceStarts(QAccessible::TextBoundaryType boundary) const {
-        const QString text = Edit()->toPlainText();
-        QList<int> starts{0};
-        const auto add = [&starts](int position) {
-            if (position > starts.last()) starts.append(position);
-        };
-        QTextDocument* document = Edit()->document();
-        switch (boundary) {
-        case QAccessible::CharBoundary:
-        case QAccessible::WordBoundary:
-        case QAccessible::SentenceBoundary: {
-            const auto type = boundary == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
-                              : boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                                      : QTextBoundaryFinder::Sentence;
-            QTextBoundaryFinder finder(type, text);
-            for (qsizetype position = finder.toNextBoundary(); position > 0; position = finder.toNextBoundary())
-                add(int(position));
-            break;
-        }
-        case QAccessible::LineBoundary:
-        case QAccessible::ParagraphBoundary:
-            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-                add(block.position());
-                const QTextLayout* layout = block.layout();
-                if (boundary == QAccessible::LineBoundary && layout)
-                    for (int i = 0; i < layout->lineCount(); ++i) add(block.position() + layout->lineAt(i).textStart());
-            }
-            break;
-        case QAccessible::NoBoundary: break;
-        }
-        add(int(text.size()));
-        return starts;
-    }
-
-    // The piece holding offset (step 0), the one before it (-1) or after it (1).
     QString Piece(int offset, QAccessible::TextBoundaryType boundary, int step, int* startOffset,
                   int* endOffset) const {
-        const int count = characterCount();
-        if (offset == -1) offset = count;
-        *startOffset = *endOffset = -1;
-        if (offset < 0 || offset > count) return {};
-        const QList<int> starts = PieceStarts(boundary);
-        const int pieces = int(starts.size()) - 1;
-        // The piece the offset lies in; at the end, the last one, or none after the last character.
-        int piece = int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
-        if (piece >= pieces) piece = boundary == QAccessible::CharBoundary || pieces == 0 ? pieces : pieces - 1;
-        piece += step;
-        if (piece < 0 || piece >= pieces) {
-            *startOffset = *endOffset = piece < 0 ? 0 : count;
-            return {};
-        }
-        *startOffset = starts.at(piece);
-        *endOffset = starts.at(piece + 1);
-        return Edit()->toPlainText().mid(*startOffset, *endOffset - *startOffset);
+        return PieceOfText(Edit()->toPlainText(), offset, boundary, step, startOffset, endOffset);
     }
 
     // A range inside the text; -1 as its end is the end of the text, and a range out of it is empty.
@@ -343,20 +365,43 @@ private:
 // The property a form carries, set by the form itself as it is made.
 constexpr char kFormProperty[] = "komptestForm";
 
-// The application is named as its window is, not by its internal name.
+// A name a screen reader can file its settings for the application under: Orca 51 makes a settings path
+// of it with every character but a Latin letter, a digit and '-' taken out, and a name that leaves
+// nothing there (a Russian title) makes it drop every event of the program.
+bool UsableAsApplicationName(const QString& name) {
+    return std::any_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    });
+}
+
+// The application is named by its program name (the window's title is what a reader says of the
+// window); failing that by its desktop entry's name, which is Latin by rule.
 class TApplicationAccessible : public QAccessibleApplication {
 public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
-            for (const QWidget* window : QApplication::topLevelWidgets())
-                if (IsForm(window) && !window->windowTitle().isEmpty()) return window->windowTitle();
+            for (const QString& name : {QCoreApplication::applicationName(), QGuiApplication::desktopFileName()})
+                if (UsableAsApplicationName(name)) return name;
+            return QStringLiteral("application");
         }
         return QAccessibleApplication::text(t);
     }
 };
 
+// A box whose buttons are labelled by their own text: its name is said once as the focus enters it,
+// never with each button. Orca 48 and 51 say the name of the nearest named panel or filler above a radio
+// button with every button (orca/generator.py, _generate_radio_button_group: without a member-of
+// relation, which Qt does not give, each button is "new" to the group), and Orca 43 shows it twice on the
+// braille line; a paragraph is neither, and every Orca says its name as the focus enters it.
+class TOwnTextBoxAccessible : public QAccessibleWidget {
+public:
+    explicit TOwnTextBoxAccessible(QWidget* box) : QAccessibleWidget(box, QAccessible::Paragraph) {}
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (object == qApp) return new TApplicationAccessible;
+    if (object->isWidgetType() && object->property(kOwnTextOnlyProperty).toBool())
+        return new TOwnTextBoxAccessible(static_cast<QWidget*>(object));
     if (QAccessibleInterface* control = Controls() ? Controls()(object) : nullptr) return control;
     if (IsForm(object)) return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
@@ -385,6 +430,45 @@ public:
 };
 
 }  // namespace
+
+int TCaptionText::characterCount() const { return int(Caption().size()); }
+
+QString TCaptionText::text(int startOffset, int endOffset) const {
+    const int count = characterCount();
+    if (endOffset == -1) endOffset = count;
+    if (startOffset < 0 || startOffset > count || endOffset < startOffset) return {};
+    return Caption().mid(startOffset, std::min(endOffset, count) - startOffset);
+}
+
+QString TCaptionText::textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                   int* endOffset) const {
+    return PieceOfText(Caption(), offset, boundary, 0, startOffset, endOffset);
+}
+
+QString TCaptionText::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                       int* endOffset) const {
+    return PieceOfText(Caption(), offset, boundary, -1, startOffset, endOffset);
+}
+
+QString TCaptionText::textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                      int* endOffset) const {
+    return PieceOfText(Caption(), offset, boundary, 1, startOffset, endOffset);
+}
+
+void TCaptionText::selection(int, int* startOffset, int* endOffset) const { *startOffset = *endOffset = 0; }
+
+QRect TCaptionText::characterRect(int offset) const {
+    if (offset < 0 || offset >= characterCount()) return {};
+    // The caption's characters in a row from the left of its area, each one average width of its font.
+    const QRect area = CaptionRect();
+    const int width = std::max(1, area.width() / std::max(1, characterCount()));
+    return {area.left() + offset * width, area.top(), width, area.height()};
+}
+
+QString TCaptionText::attributes(int offset, int* startOffset, int* endOffset) const {
+    *startOffset = *endOffset = offset >= 0 && offset <= characterCount() ? offset : 0;
+    return {};
+}
 
 void InstallAccessibleObjects(TControlAccessibleFactory controls) {
     Controls() = controls;

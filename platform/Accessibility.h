@@ -22,8 +22,9 @@ namespace vcl {
 // them.
 using TControlAccessibleFactory = QAccessibleInterface* (*)(QObject* object);
 
-// Makes forms known as windows and the application named after its form; every other object is asked of
-// controls first. Installed at start-up, before any control exists.
+// Makes forms known as windows and names the application so that every screen reader can use the name
+// (Latin letters: the program's name or its desktop entry's); every other object is asked of controls
+// first. Installed at start-up, before any control exists.
 void InstallAccessibleObjects(TControlAccessibleFactory controls);
 
 // A form says so itself as it is made: a top-level widget marked so.
@@ -36,6 +37,36 @@ QAccessibleInterface* NewButtonAccessible(QAbstractButton* button, QAccessible::
 // The buttons in box are labelled by nothing but their own text, where Qt reports those of a titled
 // group box labelled by the box (a screen reader then says the box's name with every button).
 void LabelButtonsByOwnTextOnly(QWidget* box);
+// A control's caption as text to an assistive technology, which a screen reader then reviews by word
+// and by character (a name alone is one word to Orca's review), and which flat review shows in place of
+// the name; nothing in it can be selected or edited.
+class TCaptionText : public QAccessibleTextInterface {
+public:
+    virtual QString Caption() const = 0;
+    // Where the caption is shown, in screen coordinates.
+    virtual QRect CaptionRect() const = 0;
+
+    int characterCount() const override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override;
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+};
+
 // A text box's text through offsets checked whole, with nothing inserted at once longer than
 // LongestAccessibleInsertion.
 QAccessibleInterface* NewTextBoxAccessible(QTextEdit* box);

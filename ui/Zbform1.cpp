@@ -86,21 +86,21 @@ QString ResultForScreenReaders(const TBForm1& f) {
 
 // After the result the answer group takes no focus: a display puts it on the question box instead, which
 // a screen reader then reads as which question, the whole question and the stored answer.
-void DescribeFrozenQuestion(TBForm1& f, int n, const AnsiString& question, const AnsiString& given) {
+void DescribeFrozenQuestion(TBForm1& f, int n, const AnsiString& given) {
     QString answer = QStringLiteral("Ответ не выбран.");
     for (int k = 1; k <= 4; ++k)
         if (given == IntToStr(k))
             answer =
                 QStringLiteral("Выбран ответ: ") + vcl::ToQString(f.RadioButton(k)->Caption()) + QStringLiteral(".");
-    // The stored answer in the name, which a reader puts on the braille line before the line at the caret;
-    // the description, spoken after it, has the whole question.
+    // The stored answer in the name, which a reader says and puts on the braille line before the line at
+    // the caret, the whole question (a line is a paragraph to a reader).
     SetAccessibleName(f.RichEdit1, QuestionHeading(n) + answer);
-    SetAccessibleDescription(f.RichEdit1, vcl::ToQString(question));
 }
 
 // The answer group is named by the question it answers: a screen reader says it as the focus enters the
 // group, which every display of a question makes it do (see ShowQuestion), and an option is labelled by
-// its own text only, so the question is not said again with every option.
+// its own text only, in a group no reader takes for a radio group's label, so the question is not said
+// again with every option (see LabelButtonsByOwnTextOnly).
 QString QuestionForScreenReaders(int n, const AnsiString& question) {
     return QuestionHeading(n) + vcl::ToQString(question);
 }
@@ -216,7 +216,10 @@ void TBForm1::FormCreate(TObject*) {
     Panel1->SetCaption(AnsiString());
     Panel2->SetCaption(AnsiString());
     Lab1->SetCaption("Тема : Основные устройства и программное обеспечение компьютера"_ansi);
-    setAccessibleDescription(vcl::ToQString(Lab1->Caption()));
+    // The topic is said with the button the focus rests on as the window comes up and after "Очистить":
+    // every Orca says a focused button's description, where Orca 48 leaves a window's unsaid when it takes
+    // the window for its prior object (the window coming up after the focus was cleared).
+    SetAccessibleDescription(Button1, vcl::ToQString(Lab1->Caption()));
     Panel2->Hide();
     // Lab2 and Lab3 lie on Panel2; hidden as well, they stay hidden when a start shows Panel2.
     Lab2->Hide();
@@ -352,8 +355,6 @@ void ShowQuestion() {
     if (answering) vcl::RenewForScreenReaders(f.GroupBox1);
     // The lines cleared and the question added, in one change of the text.
     f.RichEdit1->Lines->SetText(QuestionTexts->Strings(r));
-    // A screen reader reads a text box by the line at the caret; the description gives it the whole question.
-    SetAccessibleDescription(f.RichEdit1, vcl::ToQString(QuestionTexts->Strings(r)));
     f.RadioButton1->SetCaption(OptionTexts1->Strings(r));
     f.RadioButton2->SetCaption(OptionTexts2->Strings(r));
     f.RadioButton3->SetCaption(OptionTexts3->Strings(r));
@@ -383,7 +384,7 @@ void ShowQuestion() {
         // with the focus reads the line only, not the object. Described once renewed, so that the new name
         // and description wait for the focus, which makes a reader ask for them.
         vcl::RenewForScreenReaders(f.RichEdit1);
-        DescribeFrozenQuestion(f, n, QuestionTexts->Strings(r), given);
+        DescribeFrozenQuestion(f, n, given);
         FocusOnce(f.RichEdit1);
     }
     if (!EveryQuestionShown(VisitedMarks)) return;
@@ -398,6 +399,9 @@ void ShowResult() {
     // and is announced to a screen reader.
     const AnsiString scoreLine = "Результат "_ansi + IntToStr(CorrectCount) + " баллов."_ansi;
     const AnsiString gradeLine = "Ваша оценка  "_ansi + IntToStr(Grade(CorrectCount)) + " "_ansi + " . "_ansi;
+    // The result line is a new object to a screen reader, whose new text and name wait for the focus: told
+    // of both, Orca 48 said the result twice (it handles a focus before the changes that came first).
+    vcl::RenewForScreenReaders(f.Lab2);
     f.Lab2->SetCaption(scoreLine + "     "_ansi + gradeLine);
     f.Lab2->Show();
     f.GroupBox1->SetEnabled(false);
@@ -408,8 +412,8 @@ void ShowResult() {
     f.ScreenKeeper1.Release();
     // The focus goes to the result line, read as the whole result, wherever it was: no key pressed by habit
     // there (Space, Return, an arrow) ends or changes the test, as one on "Очистить" or in the answer group
-    // would, and a screen reader says the result as the focus arrives, or as the name changes when the
-    // focus is there already (a second result).
+    // would, and a screen reader says the result once, as the focus arrives (told of it on the new object
+    // when it was there already).
     f.Lab2->setAccessibleName(ResultForScreenReaders(f));
-    f.Lab2->SetFocus();
+    FocusOnce(f.Lab2);
 }

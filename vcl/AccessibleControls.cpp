@@ -16,9 +16,19 @@ namespace vcl {
 namespace {
 
 // A panel with a click event is a push button a screen reader can press; one marked visited says so.
-class TPanelAccessible : public QAccessibleWidget {
+// Its caption is its text, which a reader's flat review shows in place of the name (the strip's cells
+// then read as their numbers in a row, not as 24 long names on one line).
+class TPanelAccessible : public QAccessibleWidget, public TCaptionText {
 public:
     explicit TPanelAccessible(TPanel* panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface && Panel()->OnClick) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString Caption() const override { return ToQString(Panel()->Caption()); }
+    QRect CaptionRect() const override { return rect(); }
 
     QAccessible::Role role() const override { return Panel()->OnClick ? QAccessible::Button : QAccessible::Pane; }
 

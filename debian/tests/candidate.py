@@ -94,7 +94,8 @@ class Program:
     def _find_app(self):
         if self.process.poll() is not None:
             raise Broken(f"the program ended with exit code {self.process.returncode}: {self.output()}")
-        return find_app(lambda app: app.name == TITLE)
+        # The application is named by its program name, its window by the title.
+        return find_app(lambda app: any(window.name == TITLE for window in app))
 
     def output(self):
         self.log.seek(0)
@@ -394,17 +395,16 @@ def kiosk_screen_reader():
 
         try:
             kiosk_window(program)
-            words = TOPIC.split(" : ", 1)[1]
-            # Orca 48 takes a window that comes up with nothing focused before it (a fresh session, as here)
-            # for its own prior object and never speaks its description, the topic: there the window's
-            # first button, read as Orca comes up with the window, is what shows Orca reading it.
-            if major >= 48:
-                words = "Вариант 1"
+            # Orca 43 and 48 say the topic with the button the focus rests on as the window comes up. Orca 51,
+            # started by the session just before the program, says the window's title there and then nothing
+            # of the focus the program had already given (measured on Debian testing; with Orca running first,
+            # as on a desktop, it says the button and the topic): the title shows it reading the program.
+            words = TOPIC.split(" : ", 1)[1] if major < 51 else TITLE
             wait_for(f"Orca speaking {words!r}", lambda: words in heard(), 60)
             readers = orcas(program.process.pid)
             if not readers:
                 raise Broken("no Orca runs in the session")
-            print(f"screen reader session {command!r}: Orca, started by the session, spoke {words!r}")
+            print(f"screen reader session {command!r}: Orca {major}, started by the session, spoke {words!r}")
         except Broken:
             session.errors()
             print("--- spoken\n" + heard(), file=sys.stderr)

@@ -10,8 +10,8 @@ gets a text-only output (its generic module appends every utterance to a file, l
 in for a sound device); Orca gets settings and a home of its own in a temporary folder. Each step waits
 until speech-dispatcher has been given something to say; Orca's debug log, whose "SPEECH OUTPUT" lines come
 with a lag, is read at the end and split into steps by time stamp; its "BRAILLE LINE" entries (braille is
-on, with no display attached) tell what the braille line showed. Every wait polls for a condition with
-a deadline.
+on, with no display attached) tell what the braille line showed. What each step must bring is the
+contract's (contract.py), the same on Orca 43, 48 and 51. Every wait polls for a condition with a deadline.
 """
 
 import os
@@ -28,17 +28,32 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import contract  # noqa: E402
 from atspi_candidate import (Broken, descendants, end_program, orca_to_ourselves, process_app,  # noqa: E402
                              question_text, wait_for)
 
 # A line of Orca's log: SPEECH OUTPUT: 'text' then, for a voice of its own, voice=name, then the voice.
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\{")
+# Orca 43 logs a review's word or line with its voice in a list ('text'[{...}]).
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\[?\{")
 # A line of the braille display: BRAILLE LINE:  'text'.
 BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'")
 # Orca says a role by the name AT-SPI gives it: a push button is a "push button" to AT-SPI 2.46 (Debian 12)
 # and a "button" to 2.56 (Debian 13).
 BUTTON = pyatspi.Atspi.role_get_name(pyatspi.ROLE_PUSH_BUTTON)
 RADIO = pyatspi.Atspi.role_get_name(pyatspi.ROLE_RADIO_BUTTON)
+# The keypad's keys by their keycodes (NumLock off): xdotool types a keysym with whatever modifiers the
+# keymap wants for it, and on Debian testing that gives KP_Subtract with Alt (which Orca takes for another
+# command). 79-81 are KP 7-9, 83-85 KP 4-6, 87-89 KP 1-3, 82 KP_Subtract, 104 KP_Enter.
+KEYCODES = {"KP_Home": "79", "KP_Up": "80", "KP_Page_Up": "81", "KP_Prior": "81", "KP_Subtract": "82",
+            "KP_Left": "83", "KP_Begin": "84", "KP_Right": "85", "KP_End": "87", "KP_Down": "88",
+            "KP_Page_Down": "89", "KP_Next": "89", "KP_Enter": "104"}
+
+
+def keys_sent(keys):
+    return [KEYCODES.get(key, key) for key in keys]
+
+
 INTERNAL = ["Panel1", "Panel2", "Panel3", "Lab1", "Lab2", "Lab3", "RichEdit1", "GroupBox1", "RadioButton",
             "Button1", "Button4", "Button5", "BForm1"]
 
@@ -49,24 +64,17 @@ class Whole(str):
 
 class Ending(str):
     """A text that ends an utterance, after nothing or after whole words other than "not": Orca 43 says an
-    option's state and role apart from its name, Orca 48 after it in one utterance."""
-
-
-class OneOf(tuple):
-    """Any one of several texts: what Orca 43 says apart, Orca 48 may say in one utterance. Looked for from
-    the utterance of the text before it on, as an Ending is."""
+    option's state and role apart from its name, Orca 48 and 51 after it in one utterance."""
 
 
 def said_as(text, utterance):
-    if isinstance(text, OneOf):
-        return any(said_as(each, utterance) for each in text)
     if isinstance(text, Whole):
         return utterance.rstrip(". ") == text
     if isinstance(text, Ending):
         said = utterance.rstrip(". ")
         before = said[:-len(text)].split()
         return said.endswith(text) and (not before or (said[:-len(text)].endswith(" ") and before[-1] != "not"))
-    return text in utterance
+    return contract.count(text, utterance) > 0
 
 
 class Orca:
@@ -156,17 +164,11 @@ class Orca:
                     shown.append((int(h) * 3600 + int(m) * 60 + float(sec), match.group(1)))
         return shown
 
-    def window_its_own_prior(self, name):
-        """Whether Orca spoke the window, when it came up, as a change of focus from the window itself."""
-        frame = f"[frame: '{name}']"
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            return any(f"_generate_frame for {frame}" in line and f"'priorObj': \"{frame}\"" in line for line in log)
-
     def key_presses(self):
         """The keys whose presses reached Orca (a key the program took first reaches it as a release only)."""
         with open(self.log, encoding="utf-8", errors="replace") as log:
             return [match.group(1) for line in log
-                    if (match := re.search(r"PROCESS ATSPI_KEY_PRESSED_EVENT: '(\S+)'", line))]
+                    if (match := re.search(r"PROCESS ATSPI_KEY_PRESSED_EVENT: ?'(\S+)'", line))]
 
     def stop(self):
         for process in (self.orca, self.speechd):
@@ -199,9 +201,9 @@ class Candidate:
 
     def shown_question(self):
         """Which question is on display, as the answer group's name says ("Вопрос 3 из 24. ...")."""
-        for panel in self.all(pyatspi.ROLE_PANEL):
-            if panel.name.startswith("Вопрос "):
-                return panel.name
+        for group in self.all(None):
+            if group.getRole() != pyatspi.ROLE_TEXT and group.name.startswith("Вопрос "):
+                return group.name
         raise Broken("no answer group named by its question")
 
     def focused_option(self):
@@ -226,10 +228,10 @@ class Candidate:
         for i, key in enumerate(keys):
             if i and pause:
                 time.sleep(pause)
-            subprocess.run(["xdotool", "key", key], check=True, timeout=10)
+            subprocess.run(["xdotool", "key", *keys_sent([key])], check=True, timeout=10)
         try:
             wait_for(what, lambda: heard.search(self.orca.heard(start)) if isinstance(heard, re.Pattern)
-                     else heard in self.orca.heard(start), timeout)
+                     else contract.normal(heard) in contract.normal(self.orca.heard(start)), timeout)
         except Broken:
             raise Broken(f"{what}: speech-dispatcher was not given {heard!r}, only {self.orca.heard(start)!r}")
         step[1] = [text() if callable(text) else text for text in expected]
@@ -241,23 +243,48 @@ class Candidate:
         as said twice). Presses under one name in a row make one stretch."""
         if not self.steps or self.steps[-1][2] != what:
             self.steps.append([now(), [], what, [], False])
-        subprocess.run(["xdotool", "key", *keys], check=True, timeout=timeout)
+        subprocess.run(["xdotool", "key", *keys_sent(keys)], check=True, timeout=timeout)
+
+    def expect(self, state, keys, what, heard, pause=0.0, timeout=15, orca_says=(), **fields):
+        """A step checked against the contract's state: its texts, with the fields filled in from the
+        window once heard (a callable field is asked then), followed by what Orca says in its own words."""
+        def texts(which):
+            def fill():
+                values = {name: value() if callable(value) else value for name, value in fields.items()}
+                return contract.expected(state, **values)[which]
+            return fill
+
+        self.step(keys, [texts(0)] + list(orca_says), what, heard, pause, timeout, braille=[texts(1)])
+        step = self.steps[-1]
+        step[1] = [text for group in step[1] for text in (group if isinstance(group, list) else [group])]
+        step[3] = [text for group in step[3] for text in (group if isinstance(group, list) else [group])]
 
     def display(self, keys, n, checked, what, pause=0.0):
-        """A display of question n: Orca says which question it is and the whole question, then the
-        focused option with its place among the four and whether it is checked (Orca's own words are
-        English here, the test's locale being C). The braille line shows the question, the option with
-        its place and its state (Orca's "&=y" checked, "& y" not)."""
+        """A display of question n: which question it is and the whole question, once, then the focused
+        option with its place among the four and whether it is checked (Orca's own words are English here,
+        the test's locale being C); the braille line shows the option with its place and its state (Orca's
+        "&=y" checked, "& y" not)."""
         state = Ending("selected " + RADIO if checked else "not selected " + RADIO)
-        self.step(keys, [lambda: f"Вопрос {n} из 24. {self.question_text()}", self.placed_option, state],
-                  what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*(.*\\S )?(?<!not ){state}"), pause,
-                  braille=[lambda: f"Вопрос {n} из 24. ",
-                           lambda: ("&=y " if checked else "& y ") + self.placed_option() + " " + RADIO])
+        self.expect("display", keys, what, re.compile(f"Вопрос {n} из 24.*\n(.*\n)*(.*\\S )?(?<!not ){state}"),
+                    pause, orca_says=[state], n=n, question=self.question_text, option=self.focused_text,
+                    place=self.focused_position, mark="&=y" if checked else "& y")
+
+    def focused_text(self):
+        """The focused option's own text (its name without its place)."""
+        name, place = self.focused_option(), f", {self.focused_position()} из 4"
+        return name[:-len(place)] if name.endswith(place) else f"{name} (no {place!r} in the name)"
 
     def placed_option(self):
         """The focused option's name, which must end with its place among the four."""
         name, place = self.focused_option(), f", {self.focused_position()} из 4"
         return name if name.endswith(place) else f"{name} (no {place!r} in the name)"
+
+    def result_text(self):
+        """The result line's name: the score, the grade and the time taken."""
+        for label in self.all(pyatspi.ROLE_LABEL):
+            if label.name.startswith("Результат "):
+                return label.name
+        raise Broken("no result line")
 
     def result_shown(self):
         return any(label.name.startswith("Результат ") and label.getState().contains(pyatspi.STATE_SHOWING)
@@ -271,12 +298,26 @@ class Candidate:
         missed = []
         for (begin, expected, what, braille, once), end in zip(self.steps, ends):
             texts = [text for stamp, text in said if begin <= stamp < end]
-            lines = [text for stamp, text in shown if begin <= stamp < end]
+            # What the braille line shows after the keys: what they put there, or what it showed before
+            # (Orca writes a line again only when it changes).
+            # (Orca writes a line again only when it changes), up to 0.7 s into the next step: Orca 51 may put a
+            # line there after the next key's speech has begun.
+            lines = [text for stamp, text in shown if begin <= stamp < end + 0.7] or [
+                text for stamp, text in shown if stamp < begin][-1:]
             print(f"{what}: {texts!r}")
             print(f"{what}, braille: {lines!r}")
             for text in braille:
-                if not any(text in line for line in lines):
+                if not any(contract.count(text, line) for line in lines):
                     missed.append(f"{what}: the braille line did not show {text!r}: {lines!r}")
+            # The program's texts of the step (plain texts, not Orca's words) are said once after one key, and
+            # no braille line shows one twice.
+            ours = [text for text in expected if type(text) is str]
+            for text in ours:
+                if once and contract.count(text, " | ".join(texts)) > 1:
+                    missed.append(f"{what}: Orca said {text!r} more than once: {texts!r}")
+                for line in lines:
+                    if contract.count(text, line) > 1:
+                        missed.append(f"{what}: the braille line showed {text!r} twice: {line!r}")
             # What the program put in the names for braille is said once after one key: an option's place,
             # a cell's place and state, the stored answer.
             spoken = " | ".join(texts)
@@ -286,7 +327,7 @@ class Candidate:
             at, last = 0, None  # where the next text may be, and where the last one was
             for text in expected:
                 # A state may share the utterance of the text before it (an option's name, to Orca 48).
-                start = last if isinstance(text, (Ending, OneOf)) and last is not None else at
+                start = last if isinstance(text, Ending) and last is not None else at
                 found = next((i for i in range(start, len(texts)) if said_as(text, texts[i])), None)
                 if found is None:
                     missed.append(f"{what}: Orca did not speak {text!r} (in order {expected!r}): {texts!r}")
@@ -315,36 +356,49 @@ def run(binary, work):
     candidate = None
     try:
         candidate = Candidate(orca, [binary])
-        topic = "Тема : Основные устройства и программное обеспечение компьютера"
-        window_up = [0.0, ["Компьютерное тестирование frame", topic, "Вариант 1 " + BUTTON], "window up",
-                     ["Вариант 1 " + BUTTON], True]
-        candidate.steps.append(window_up)
-        wait_for("the window read", lambda: BUTTON in orca.heard(), 30)
+        heard, shown = contract.expected("window up")
+        candidate.steps.append([0.0, heard, "window up", shown, True])
+        wait_for("the window read", lambda: contract.normal(contract.TOPIC) in contract.normal(orca.heard()), 30)
         candidate.display(["space"], 1, False, "Space on Вариант 1")
         candidate.step(["space"], [Whole("selected")], "Space on the first option", "selected")
         candidate.display(["Next"], 2, False, "Page Down")
         candidate.display(["Prior"], 1, True, "Page Up, the answer stored")
+        # Another option, and back: the option alone, never the question again (an arrow moves the check).
+        option = dict(option=candidate.focused_text, place=candidate.focused_position)
+        candidate.expect("next option", ["Down"], "Down to the second option", "2 из 4", mark="&=y", **option)
+        candidate.expect("next option", ["Up"], "Up to the first option", "1 из 4", mark="&=y", **option)
         # Where Am I (the keypad's Enter): the option, its place among the four, its state.
-        candidate.step(["KP_Enter"], [candidate.placed_option], "Where Am I on an option", "1 из 4",
-                       braille=[lambda: "&=y " + candidate.placed_option()])
+        candidate.expect("where am I on an option", ["KP_Enter"], "Where Am I on an option", "1 из 4", mark="&=y",
+                         **option)
+        # The option's own text by word and by character (flat review's keypad 5, 6 and 3, NumLock off).
+        # Entering flat review says the word at the start of the review (every Orca): waited for, so that it
+        # is not taken for the next key's.
+        entered = re.compile(r"flat review\.?\n.")
+        candidate.step(["KP_Subtract"], ["Entering flat review"], "KP_Minus on an option: flat review", entered)
+        candidate.step(["KP_Begin"], [lambda: candidate.focused_text().split()[0]], "KP_5: the option's first word",
+                       candidate.focused_text().split()[0])
+        candidate.step(["KP_Right"], [lambda: candidate.focused_text().split()[1]], "KP_6: its next word",
+                       candidate.focused_text().split()[1])
+        # (speech-dispatcher's text module may write a lone letter in another encoding: Orca's log tells.)
+        candidate.step(["KP_Next"], [Whole(candidate.focused_text().split()[1][1])], "KP_3: the next character",
+                       re.compile(r"\S"))
+        candidate.step(["KP_Subtract"], ["Leaving flat review"], "KP_Minus on an option again", "Leaving flat review")
         # A cell reads its number, its place among the questions and whether it was shown, on the braille
-        # line as in speech (Orca 43 puts the strip's name before it there, Orca 48 the cell alone).
-        candidate.step(["Tab"], ["Номера вопросов panel", "1 из 24. Вопрос показан " + BUTTON], "Tab to the strip",
-                       "Вопрос показан", braille=["1 из 24. Вопрос показан " + BUTTON])
-        candidate.step(["Right"], ["2 из 24. Вопрос показан " + BUTTON], "Right along the strip", "Вопрос показан",
-                       braille=["2 из 24. Вопрос показан " + BUTTON])
-        candidate.step(["Right"], ["3 из 24. Вопрос не показан " + BUTTON], "Right again", "Вопрос не показан",
-                       braille=["3 из 24. Вопрос не показан " + BUTTON])
-        candidate.step(["KP_Enter"], ["3 из 24. Вопрос не показан " + BUTTON], "Where Am I on a cell",
-                       "Вопрос не показан", braille=["3 из 24. Вопрос не показан " + BUTTON])
+        # line as in speech (Orca 43 and 51 put the strip's name before it there, Orca 48 the cell alone).
+        candidate.expect("into the strip", ["Tab"], "Tab to the strip", "Вопрос показан", cell=1, shown="показан")
+        # Flat review's line there: the cells by their numbers.
+        candidate.step(["KP_Subtract"], ["Entering flat review"], "KP_Minus in the strip: flat review", entered)
+        candidate.expect("strip in flat review", ["KP_Up"], "KP_8: the strip's line", "1 2 3")
+        candidate.step(["KP_Subtract"], ["Leaving flat review"], "KP_Minus in the strip again", "Leaving flat review")
+        candidate.expect("cell", ["Right"], "Right along the strip", "Вопрос показан", cell=2, shown="показан")
+        candidate.expect("cell", ["Right"], "Right again", "Вопрос не показан", cell=3, shown="не показан")
+        candidate.expect("cell", ["KP_Enter"], "Where Am I on a cell", "Вопрос не показан", cell=3, shown="не показан")
         candidate.display(["space"], 3, False, "Space on cell 3")
-        candidate.step(["Tab"], ["Номера вопросов panel", "3 из 24. Вопрос показан " + BUTTON],
-                       "Tab to the strip again", "Вопрос показан", braille=["3 из 24. Вопрос показан " + BUTTON])
-        # The question box is read by its line at the caret, the first, then as a whole by its description.
+        candidate.expect("into the strip", ["Tab"], "Tab to the strip again", "Вопрос показан", cell=3, shown="показан")
+        # The question box reads the whole question once, as the line at the caret (a line is a paragraph).
         question = candidate.question_text()
-        # Orca 48 may say the whole question with the role in one utterance, the line at the caret after it.
-        candidate.step(["Tab"], [Ending("text"), OneOf((Whole(question), Ending(question + " text")))],
-                       "Tab to the question box", question)
+        candidate.expect("question box", ["Tab"], "Tab to the question box", question.split()[-1],
+                         orca_says=[], question=question)
 
         # Orca's flat review (desktop layout, NumLock off): the keypad's 9 and 3 are Page Up and Page Down,
         # and they are Orca's, not the program's: the question stays. (When Orca answers a key late, Qt hands
@@ -385,25 +439,21 @@ def run(binary, work):
         # From the options: the strip, the question box, then Результат. The result puts the focus on the
         # result line, which a second Space leaves as it is.
         candidate.step(["Tab", "Tab", "Tab"], ["Результат " + BUTTON], "Tab to Результат", "Результат " + BUTTON.split()[0])
-        candidate.step(["space"], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  "], "Space on Результат",
-                       "Время работы")
+        candidate.expect("result", ["space"], "Space on Результат", "Время работы", result=candidate.result_text)
         candidate.press("Keys by habit after the result", "space", "Return", "KP_Enter", "Down")
         time.sleep(1)
         if not candidate.result_shown():
             raise Broken("keys pressed by habit after the result cleared it")
-        # A display after the result: which question, the question, the stored answer.
-        candidate.step(["Prior"], ["Вопрос 23 из 24. Ответ не выбран", lambda: candidate.question_text()],
-                       "Page Up after the result", "Ответ не выбран",
-                       braille=[lambda: "Вопрос 23 из 24. Ответ не выбран. " + candidate.question_text().split()[0]])
+        # A display after the result: which question, the stored answer, the question.
+        candidate.expect("display after the result", ["Prior"], "Page Up after the result", "Ответ не выбран", n=23,
+                         answer="Ответ не выбран.", question=candidate.question_text)
         # The strip after the result, and a question answered before it: its stored answer.
         candidate.step(["Tab", "Tab", "Tab"], ["Номера вопросов panel", "23 из 24. Вопрос показан " + BUTTON],
                        "Tab past Очистить to the strip after the result", "Вопрос показан",
                        braille=["23 из 24. Вопрос показан " + BUTTON])
-        candidate.step(["Home"], ["1 из 24. Вопрос показан " + BUTTON], "Home on the strip", "Вопрос показан",
-                       braille=["1 из 24. Вопрос показан " + BUTTON])
-        answer = "Вопрос 1 из 24. Выбран ответ: Устройство для работы с текстами."
-        candidate.step(["space"], [answer, lambda: candidate.question_text()], "Space on cell 1 after the result",
-                       "Выбран ответ", braille=[lambda: answer + " " + candidate.question_text().split()[0]])
+        candidate.expect("cell", ["Home"], "Home on the strip", "Вопрос показан", cell=1, shown="показан")
+        candidate.expect("display after the result", ["space"], "Space on cell 1 after the result", "Выбран ответ", n=1,
+                         answer="Выбран ответ: Устройство для работы с текстами.", question=candidate.question_text)
         candidate.step(["Tab", "Tab"], ["Очистить " + BUTTON], "Tab to Очистить", "Очистить " + BUTTON.split()[0])
         candidate.step(["space"], ["Вариант 1 " + BUTTON], "Space on Очистить", "Вариант 1 " + BUTTON)
         candidate.quit()
@@ -423,26 +473,22 @@ def run(binary, work):
         candidate.step(["Tab", "Tab", "Tab", "Tab"], ["Очистить " + BUTTON], "Tab to Очистить", "Очистить " + BUTTON.split()[0])
         # Fifty times fast, the event loop's latency on a loaded machine reads as seconds: any second of the
         # 30th minute is the limit, never the 29th.
-        candidate.step([], ["Результат 0 баллов.     Ваша оценка  2  .  Время работы  00:30:"],
-                       "The time limit, the focus on Очистить", "Время работы", timeout=60)
+        candidate.expect("result", [], "The time limit, the focus on Очистить", "Время работы", timeout=60,
+                         result=candidate.result_text)
+        if "Время работы 00:30:" not in contract.normal(candidate.result_text()):
+            raise Broken(f"the time limit's result is not of the 30th minute: {candidate.result_text()!r}")
         candidate.press("Space after the time limit", "space")
         time.sleep(1)
         if not candidate.result_shown():
             raise Broken("Space after the time limit cleared the result")
         candidate.quit()
         orca.stop()
-        # Orca 48 takes a window that comes up with nothing focused before it (a fresh session, the kiosk) for
-        # its own prior object, and so leaves its description, the topic, unspoken; its braille line shows it.
         braille = orca.braille()
-        if orca.window_its_own_prior("Компьютерное тестирование"):
-            window_up[1].remove(topic)
-            if not any(topic in line for line in braille):
-                raise Broken(f"the topic was neither spoken nor on the braille line: {braille!r}")
         everything = first.check() + candidate.check()
         if not any(re.search(r"Время работы  \d\d:\d\d:\d\d ", text) for text in everything):
             raise Broken("no elapsed time spoken")
         # Four presses were sent. Orca names the keypad's 3 and 9 by any of their X key names: Orca 43 both
-        # "KP_Page_Up", Orca 48 "KP_Next" and "KP_Page_Up".
+        # "KP_Page_Up", Orca 48 and 51 "KP_Next" and "KP_Page_Up" (51 with no space after the colon).
         presses = orca.key_presses()
         if sum(key in ("KP_Page_Up", "KP_Page_Down", "KP_Prior", "KP_Next") for key in presses) < 4:
             raise Broken(f"the presses of the keypad's Page keys did not all reach Orca first: {presses!r}")
@@ -452,8 +498,10 @@ def run(binary, work):
             raise Broken(f"the braille line did not show both results: {braille!r}")
         if not any("& y Устройство для работы с текстами" in line for line in braille):
             raise Broken(f"the braille line did not show the first option, unchecked: {braille!r}")
+        # Orca 43 and 51 put the application's name (the program's, komptest) before the window's on the
+        # braille line; nothing else of the program's own names is spoken or shown.
         for name in INTERNAL + ["komptest"]:
-            for text in everything + braille:
+            for text in everything + [line.replace("komptest application", "") for line in braille]:
                 if name in text:
                     raise Broken(f"Orca spoke the internal name {name}: {text!r}")
     finally:

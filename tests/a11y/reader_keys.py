@@ -63,11 +63,28 @@ def set_screen_reader_enabled(enabled):
                       None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
+def has_screen_reader_switch():
+    """Whether the accessibility bus has the desktop's switch: at-spi2-core 2.61 removed it (Debian testing)."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    try:
+        session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
+                          GLib.Variant("(ss)", ("org.a11y.Status", "ScreenReaderEnabled")),
+                          None, Gio.DBusCallFlags.NONE, 5000, None)
+    except GLib.Error as error:
+        if "No such property" in error.message:
+            return False
+        raise
+    return True
+
+
 def main():
     client = sys.argv[1]
     if client not in ("tree", "keys", "key", "status"):
         print(f"unknown client {client!r}", file=sys.stderr)
         return 2
+    if client == "status" and not has_screen_reader_switch():
+        print("SKIP: the accessibility bus has no org.a11y.Status.ScreenReaderEnabled to set")
+        return 77
     errors = os.dup(2)
     # The bus library warns of every event whose sender is gone by the time it arrives.
     os.dup2(os.open(os.devnull, os.O_WRONLY), 2)

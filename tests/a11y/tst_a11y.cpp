@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QRegularExpression>
 
 #include <string>
 
@@ -73,6 +74,9 @@ private slots:
     void resultAndClearButtonsReadTheirState();
     void resultLabelsReadOnceShown();
     void screenReaderTextsBeyondTheCaptions();
+    void captionsAreTextForReview();
+    void applicationNameEveryReaderCanUse_data();
+    void applicationNameEveryReaderCanUse();
     void everyDisplayIsAFocusOnNewObjects_data();
     void everyDisplayIsAFocusOnNewObjects();
     void renewingLeavesNothingBehind_data();
@@ -163,14 +167,19 @@ void TestAccessibility::questionAndOptionsRead() {
     QVERIFY(question->textInterface());
     QCOMPARE(question->textInterface()->text(0, question->textInterface()->characterCount()), Text(row.Question));
     QCOMPARE(question->text(QAccessible::Value), Text(row.Question));
-    // A screen reader reads a text box by its line at the caret: the description is the whole question.
-    QCOMPARE(question->text(QAccessible::Description), Text(row.Question));
+    // A screen reader reads a text box by its line at the caret, which is the whole question (a line is a
+    // paragraph), and then its description, which is none: the question is read once.
+    int start = -1, end = -1;
+    QCOMPARE(question->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &start, &end), Text(row.Question));
+    QVERIFY(question->text(QAccessible::Description).isEmpty());
 
     QAccessibleInterface* group = InTree(w->GroupBox1);
     QVERIFY(group);
     // The group is named by its question, which a screen reader says as the focus enters it; an option
     // is labelled by its own text only, not by the group, so the question is not said with every option.
     QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Вопрос 4 из 24. ") + Text(row.Question));
+    // Not a panel (nor a filler), whose name Orca 48 and 51 say with every radio button below it.
+    QCOMPARE(group->role(), QAccessible::Paragraph);
     for (int k = 1; k <= 4; ++k) {
         QAccessibleInterface* option = InTree(w->RadioButton(k));
         QVERIFY(option);
@@ -234,16 +243,16 @@ void TestAccessibility::resultLabelsReadOnceShown() {
 void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
     TestWindow w;
     QCOMPARE(InTree(w->Panel3)->text(QAccessible::Name), QStringLiteral("Номера вопросов"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(w.Form())->text(QAccessible::Description),
+    // The topic is the description of Вариант 1, where the focus rests as the window comes up (every Orca
+    // says a focused button's), not of the window (Orca 48 leaves that unsaid).
+    QCOMPARE(InTree(w->Button1)->text(QAccessible::Description),
              QStringLiteral("Тема : Основные устройства и программное обеспечение компьютера"));
+    QVERIFY(QAccessible::queryAccessibleInterface(w.Form())->text(QAccessible::Description).isEmpty());
     w.Start(1);
     // The question box is read from its start.
     QCOMPARE(w->RichEdit1->textCursor().position(), 0);
     for (int n = 2; n <= QuestionCount; ++n) w.Show(n);
     QCOMPARE(w->RichEdit1->textCursor().position(), 0);
-    // The application is named as its window.
-    QCOMPARE(QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name),
-             QStringLiteral("Компьютерное тестирование"));
     // After the result a display puts the focus on the question box, which reads which question, the
     // question and the stored answer; clearing puts it on Вариант 1.
     TestWindow::Click(w->RadioButton(2));
@@ -253,11 +262,11 @@ void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
     QVERIFY(w->RichEdit1->hasFocus());
     // The stored answer is in the name, which the braille line shows; the description has the question.
     QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Name), QStringLiteral("Вопрос 23 из 24. Ответ не выбран."));
-    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description), w->RichEdit1->toPlainText());
+    QVERIFY(InTree(w->RichEdit1)->text(QAccessible::Description).isEmpty());
     w.Show(QuestionCount);
     QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Name),
              QStringLiteral("Вопрос 24 из 24. Выбран ответ: ") + w->RadioButton2->text() + QStringLiteral("."));
-    QCOMPARE(InTree(w->RichEdit1)->text(QAccessible::Description), w->RichEdit1->toPlainText());
+    QVERIFY(InTree(w->RichEdit1)->text(QAccessible::Description).isEmpty());
     TestWindow::Click(w->Button5);
     QVERIFY(w->Button1->hasFocus());
     QVERIFY(InTree(w->RichEdit1)->text(QAccessible::Name).isEmpty());
@@ -267,6 +276,77 @@ void TestAccessibility::screenReaderTextsBeyondTheCaptions() {
 // another question in the same controls (the focus stays on the first option) gives the group and the
 // options new accessible objects, and the focus is reported on the new object of the focused option
 // (offscreen Qt sends no accessibility events; a11y-orca hears them).
+// Every option and every cell gives its caption as text, which a reader's review reads by word and by
+// character (a name alone is one word to it), and which flat review shows in place of the long name.
+void TestAccessibility::captionsAreTextForReview() {
+    TestWindow w;
+    w.Start(1);
+    QList<QPair<QWidget*, QString>> controls;
+    for (int k = 1; k <= 4; ++k) controls.append({w->RadioButton(k), w->RadioButton(k)->text()});
+    for (int n = 1; n <= QuestionCount; ++n) controls.append({w->P(n), QString::number(n)});
+    for (const auto& [control, caption] : controls) {
+        QAccessibleInterface* object = InTree(control);
+        QVERIFY(object);
+        QAccessibleTextInterface* text = object->textInterface();
+        QVERIFY2(text, qPrintable(object->text(QAccessible::Name)));
+        QCOMPARE(text->characterCount(), int(caption.size()));
+        QCOMPARE(text->text(0, -1), caption);
+        int start = -1, end = -1;
+        QCOMPARE(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end),
+                 caption.section(QRegularExpression(QStringLiteral("[\\s,.:;()-]")), 0, 0));
+        QCOMPARE(text->textAtOffset(int(caption.size()) - 1, QAccessible::CharBoundary, &start, &end),
+                 caption.right(1));
+        QVERIFY(text->textAfterOffset(int(caption.size()), QAccessible::CharBoundary, &start, &end).isEmpty());
+        // The place among the four and the state stay in the name alone.
+        QVERIFY(object->text(QAccessible::Name).startsWith(caption));
+    }
+}
+
+namespace {
+
+// Orca 51's settings path for an application (orca/gsettings_registry.py, sanitize_gsettings_path): the
+// name in lower case, every run of characters other than a-z, 0-9 and '-' one '-', none at either end.
+// An application whose name leaves nothing there is not read at all.
+QString OrcaSettingsName(const QString& name) {
+    QString path = name.toLower();
+    static const QRegularExpression other(QStringLiteral("[^a-z0-9-]+")), dashes(QStringLiteral("-+"));
+    path.replace(other, QStringLiteral("-")).replace(dashes, QStringLiteral("-"));
+    while (path.startsWith(u'-')) path.remove(0, 1);
+    while (path.endsWith(u'-')) path.chop(1);
+    return path;
+}
+
+}  // namespace
+
+// Whatever the program is called (a copy renamed in Cyrillic, a name of punctuation only), the name the
+// application gives screen readers leaves a settings path in Orca 51; the window keeps its Russian title.
+void TestAccessibility::applicationNameEveryReaderCanUse_data() {
+    QTest::addColumn<QString>("programName");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("the program's own") << QStringLiteral("komptest") << QStringLiteral("komptest");
+    QTest::addRow("the window's title") << QStringLiteral("Компьютерное тестирование")
+                                        << QStringLiteral("org.komptest.komptest");
+    QTest::addRow("Cyrillic and digits") << QStringLiteral("тест2") << QStringLiteral("тест2");
+    QTest::addRow("punctuation only") << QStringLiteral("…—…") << QStringLiteral("org.komptest.komptest");
+}
+
+void TestAccessibility::applicationNameEveryReaderCanUse() {
+    QFETCH(QString, programName);
+    QFETCH(QString, expected);
+    const QString before = QCoreApplication::applicationName();
+    const QString desktop = QGuiApplication::desktopFileName();
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.komptest.komptest"));
+    QCoreApplication::setApplicationName(programName);
+    TestWindow w;
+    const QString name = QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name);
+    QCoreApplication::setApplicationName(before);
+    QGuiApplication::setDesktopFileName(desktop);
+    QCOMPARE(name, expected);
+    QVERIFY2(!OrcaSettingsName(name).isEmpty(), qPrintable(name));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.Form())->text(QAccessible::Name),
+             QStringLiteral("Компьютерное тестирование"));
+}
+
 void TestAccessibility::everyDisplayIsAFocusOnNewObjects_data() {
     QTest::addColumn<int>("how");
     QTest::addColumn<int>("question");

@@ -22,6 +22,14 @@ switch() {
 }
 export -f switch
 
+# at-spi2-core 2.61 removed the bus's switch (Debian testing): no session has one to keep or to leak.
+# (Read whole before it is looked at: grep -q ending the pipe early would fail it under pipefail.)
+asked=$("$session" --a11y bash -c 'switch Get string:org.a11y.Status string:ScreenReaderEnabled 2>&1' || true)
+if grep -q 'No such property' <<<"$asked"; then
+  echo "SKIP: the accessibility bus has no org.a11y.Status.ScreenReaderEnabled"
+  exit 77
+fi
+
 status=0
 for mode in "" --no-wm --no-focus-new; do
   # shellcheck disable=SC2086  # no mode is no argument

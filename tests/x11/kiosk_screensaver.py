@@ -26,7 +26,7 @@ TITLE = "Компьютерное тестирование"
 
 
 def application():
-    return find_app(lambda app: app.name == TITLE)
+    return find_app(lambda app: any(window.name == TITLE for window in app))
 
 
 def focused_window():

@@ -59,7 +59,10 @@ class Program:
         self.pid = self.app.get_process_id()
 
     def _find_app(self):
-        return process_app(self.process, "Компьютерное тестирование")
+        """The program's application once its window is in the tree (the application is named by its
+        program name, the window by its title)."""
+        app = process_app(self.process)
+        return app if app is not None and any(window.name == "Компьютерное тестирование" for window in app) else None
 
     def all(self, role=None):
         return descendants(self.app, role)
