@@ -89,15 +89,11 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
         // The first activation is due once the form is on screen, whether or not the window system ever
         // activates it: a Wayland compositor with no seat never does, nor does a window manager that
         // focuses no new window until it is clicked, and one that does may do so before or after this
-        // expose. Run once the expose has been handled, unless an activation came first; one that comes
-        // later finds the form active already. Left to the first click, it would move the controls under
-        // the pointer between the press and the release.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (Application && isVisible()) Application->FormActivated(this);
-            },
-            Qt::QueuedConnection);
+        // expose. Run here, before Qt paints for the expose, unless an activation came first; one that comes
+        // later finds the form active already. Run after the paint, it left one frame (tens of
+        // milliseconds) of the window's own colour around the main panel at its stored bounds; left to the
+        // first click, it would move the controls under the pointer between the press and the release.
+        if (Application && isVisible()) Application->FormActivated(this);
     }
     return TControlOf::eventFilter(watched, event);
 }
