@@ -56,12 +56,29 @@ QRect TForm::AlignedClientArea(QWidget* control) {
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
             if (now && aligned_ && aligned_->isAncestorOf(now)) ScrollIntoView(now);
         });
+        // Its controls laid out wider than the window is now (the test panel as wide as a maximized
+        // window, the window restored afterwards) widen the area scrolled over.
+        control->installEventFilter(this);
+        for (QObject* child : control->children())
+            if (child->isWidgetType()) child->installEventFilter(this);
     }
     return ScrolledClientArea();
 }
 
+QSize TForm::ScrollExtent() const {
+    QRect laidOut;
+    if (aligned_)
+        for (const QObject* child : aligned_->children())
+            if (const auto* widget = qobject_cast<const QWidget*>(child); widget && !widget->isHidden())
+                laidOut |= widget->geometry();
+    // With the layout's spacing beyond them.
+    constexpr int margin = 8;
+    return scrollRange_.expandedTo(
+        laidOut.isNull() ? QSize() : QSize(laidOut.right() + 1 + margin, laidOut.bottom() + 1 + margin));
+}
+
 QRect TForm::ScrolledClientArea() {
-    const QSize range = scrollRange_;
+    const QSize range = ScrollExtent();
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     // One bar takes room from the other direction, which may then need its own.
     bool horz = width() < range.width();
@@ -177,6 +194,15 @@ void TForm::ShowInState() {
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (aligned_ && watched != windowHandle()) {
+        if (watched == aligned_ && event->type() == QEvent::ChildAdded &&
+            static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        if (watched->parent() == aligned_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                                              event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            if (const QRect area = ScrolledClientArea(); area != aligned_->geometry()) aligned_->setGeometry(area);
+        return TControlOf::eventFilter(watched, event);
+    }
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() && !firstExposed_) {
         firstExposed_ = true;
         watched->removeEventFilter(this);

@@ -81,6 +81,8 @@ private:
     void StopTimers();
     // Shows the scroll bars the client area needs and returns where the aligned control lies.
     QRect ScrolledClientArea();
+    // The area the aligned control's own controls need, and no less than the scroll range.
+    QSize ScrollExtent() const;
     void ScrollIntoView(const QWidget* control);
     QSize scrollRange_;
     QPointer<QWidget> aligned_;
