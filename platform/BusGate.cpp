@@ -4,6 +4,7 @@
 #include "platform/BusGate.h"
 
 #include "platform/Accessibility.h"
+#include "platform/BusPixels.h"
 #include "platform/Reach.h"
 
 #include <QAccessible>
@@ -340,6 +341,8 @@ public:
             if (done) connection.send(message.createReply());
             return done;
         }
+        // Positions and sizes in the screen's pixels, not Qt's (BusPixels.h).
+        if (AnswerInScreenPixels(message, connection)) return true;
         return bridge_->handleMessage(message, connection);
     }
 
