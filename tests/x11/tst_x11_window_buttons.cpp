@@ -172,6 +172,17 @@ void TestX11WindowButtons::offersTheLayoutsButtons() {
     qInfo("restored to %dx%d, frame %dx%d", f->width(), f->height(), f->frameGeometry().width(),
           f->frameGeometry().height());
     QVERIFY(f->geometry().intersects(f->screen()->availableGeometry()));
+    // The wheel turned sideways over the window, by the X server's pointer, scrolls it sideways.
+    auto* sideways = f->findChild<QScrollBar*>(QStringLiteral("HorzScrollBar"));
+    QVERIFY(sideways && !sideways->isHidden());
+    const int before = sideways->value();
+    const QPoint middle = f->mapToGlobal(f->rect().center());
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(middle.x()),
+                   QString::number(middle.y()), QStringLiteral("click"), QStringLiteral("7")});
+    QVERIFY(xdotool.waitForFinished(kWait) && xdotool.exitCode() == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(sideways->value() > before, kWait);
     TestWindow::Click(f->Button4);
     QVERIFY(f->Lab2->isVisible());
     for (QWidget* control : std::initializer_list<QWidget*>{f->P(19), f->P(24), f->Lab2, f->Lab3, f->Button5})
