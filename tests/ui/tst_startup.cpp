@@ -12,7 +12,6 @@
 #include <QFontInfo>
 #include <QProcess>
 #include <QScrollBar>
-#include <QScrollBar>
 #include <QTemporaryDir>
 
 using namespace testdata;
