@@ -326,17 +326,22 @@ void TRadioButton::paintEvent(QPaintEvent*) {
     // The option stays readable when frozen, a disabled group still showing the question's options, and
     // looks frozen still: its text is moved no further than readable, short of the active options' colour,
     // and slanted. A colour alone cannot tell the two states apart 3:1 and keep both readable 4.5:1 on a
-    // mid or dark face (dusk, darker, waves); the slant shows in every palette.
+    // mid or dark face (dusk, darker, waves); the slant shows in every palette. The letters are sheared
+    // about the middle of the text, not set in the italic face: loading that face at the first result
+    // held the window up long enough for a held key's repeats to pass for presses.
     QPalette readable = palette();
-    if (!isEnabled()) {
-        QFont slanted = painter.font();
-        slanted.setItalic(true);
-        painter.setFont(slanted);
-    }
     const QColor own = readable.color(QPalette::WindowText);
     readable.setColor(readable.currentColorGroup(), QPalette::WindowText,
                       isEnabled() ? ReadableOn(own, behind) : ReadableDimOn(own, behind));
+    painter.save();
+    if (!isEnabled()) {
+        const QPointF middle = QRectF(textArea).center();
+        painter.translate(middle);
+        painter.shear(-0.2, 0);
+        painter.translate(-middle);
+    }
     painter.drawItemText(textArea, flags, readable, isEnabled(), text(), QPalette::WindowText);
+    painter.restore();
     if (hasFocus()) {
         const QRect textBounds = painter.fontMetrics().boundingRect(textArea, flags, text());
         DrawFocusMark(painter, textBounds.adjusted(-2, -1, 2, 1) & rect(), readable.color(QPalette::WindowText));
