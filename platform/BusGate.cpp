@@ -5,6 +5,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/AtSpi.h"
+#include "platform/BusPixels.h"
 #include "platform/Reach.h"
 
 #include <QAccessible>
@@ -344,6 +345,8 @@ public:
             if (done) connection.send(message.createReply());
             return done;
         }
+        // Positions and sizes in the screen's pixels, not Qt's (BusPixels.h).
+        if (AnswerInScreenPixels(message, connection)) return true;
         return bridge_->handleMessage(message, connection);
     }
 

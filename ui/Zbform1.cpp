@@ -150,6 +150,9 @@ void TBForm1::LoadStoredLayout() {
     SetWindowState(wsMaximized);
     SetBorderIcons({.SystemMenu = true, .Minimize = true, .Maximize = false});
     SetBounds(192, 119, 747, 829);
+    // The client area the test screen was laid out in: a maximized window on a screen 1024 wide, its test
+    // panel 600 high from the top of 100 with the 960 of the strip of cells inside it, 8 clear all round.
+    SetScrollRange(1016, 708);
     TControlOf::SetFont(kFont11);
     // The controls are made in the font of most of the texts the window shows.
     SetMakingFont(kFont19);

@@ -23,12 +23,13 @@ class ClientAreaFollower : public QObject {
 public:
     ClientAreaFollower(QWidget* parent, QWidget* control) : QObject(control), control_(control) {
         parent->installEventFilter(this);
-        control->setGeometry(parent->rect());
+        control->setGeometry(ClientAreaOf(parent, control));
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize && control_) control_->setGeometry(static_cast<QWidget*>(watched)->rect());
+        if (event->type() == QEvent::Resize && control_)
+            control_->setGeometry(ClientAreaOf(static_cast<QWidget*>(watched), control_));
         return false;
     }
 

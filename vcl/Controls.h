@@ -53,6 +53,8 @@ void SetAccessibleDescription(QWidget* control, const QString& description);
 
 // Keeps control covering its parent's client area from now on.
 void FollowParentClientArea(QWidget* control);
+// Where a control aligned to parent's client area lies: parent's whole area, or a form's scrolled one.
+QRect ClientAreaOf(QWidget* parent, QWidget* control);
 
 template <class Widget>
 class TControlOf : public Widget {

@@ -54,7 +54,9 @@ void TPanel::paintEvent(QPaintEvent*) {
     // Raised outer bevel, one pixel wide: light on the top and left edges, dark on the bottom and right.
     // Filled rectangles, not lines, so that the bevel covers whole pixels at any scale factor.
     const QColor light = palette().color(QPalette::Light);
-    const QColor dark = palette().color(QPalette::Dark);
+    QColor dark = palette().color(QPalette::Dark);
+    // A plain cell, in the strip's own colour, is told from its neighbours by its edge alone.
+    if (row_ && face == BackgroundBehind(this)) dark = VisibleOn(dark, face);
     painter.fillRect(QRect(0, 0, area.width(), 1), light);
     painter.fillRect(QRect(0, 0, 1, area.height()), light);
     painter.fillRect(QRect(0, area.height() - 1, area.width(), 1), dark);

@@ -8,11 +8,14 @@
 
 #include <QApplication>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
 #include <functional>
 #include <vector>
+
+class QScrollBar;
 
 namespace vcl {
 
@@ -42,6 +45,14 @@ public:
     // once the window manager has framed the window.
     void SetBounds(int left, int top, int width, int height);
 
+    // The area the stored layout needs, as the classic form's scroll bars' ranges give it. Where the
+    // client area is smaller (a small screen, a large scale, a window made smaller), the control aligned to
+    // the client area keeps at least this size and the form scrolls over it: scroll bars, the wheel, and
+    // the keyboard focus, which brings the control it lands on into view.
+    void SetScrollRange(int width, int height);
+    // Where the control aligned to the client area lies now: the client area, or the scroll range scrolled.
+    QRect AlignedClientArea(QWidget* control);
+
     void SetWindowState(TWindowState state) { windowState_ = state; }
     void SetBorderIcons(const TBorderIcons& icons);
     // Shows the form in its window state.
@@ -64,9 +75,19 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void StopTimers();
+    // Shows the scroll bars the client area needs and returns where the aligned control lies.
+    QRect ScrolledClientArea();
+    // The area the aligned control's own controls need, and no less than the scroll range.
+    QSize ScrollExtent() const;
+    void ScrollIntoView(const QWidget* control);
+    QSize scrollRange_;
+    QPointer<QWidget> aligned_;
+    QScrollBar* horzScrollBar_ = nullptr;
+    QScrollBar* vertScrollBar_ = nullptr;
     void ApplyOuterBounds();
     // With no window manager: keeps the maximized form covering its screen's available area.
     void FollowScreen();

@@ -240,22 +240,26 @@ void TRadioButton::CaptionChanged(const QString& caption) {
 
 bool TRadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
-QColor TRadioButton::IndicatorFill(const QStyleOptionButton& option) const {
-    // Asked of the style's own picture of the indicator, once for each look.
+std::pair<QColor, QColor> TRadioButton::IndicatorColours(const QStyleOptionButton& option) const {
+    // Asked of the style's own picture of the indicator on what lies behind it, once for each look: the
+    // fill at its middle, and the ring, the pixel of its left edge on the middle row that stands out most.
     struct Look {
         qint64 palette;
         int state;
         QSize size;
-        QColor fill;
+        QRgb behind;
+        std::pair<QColor, QColor> colours;
     };
     static std::vector<Look> looks;
     const int state = int(option.state & (QStyle::State_Enabled | QStyle::State_Sunken | QStyle::State_HasFocus |
                                           QStyle::State_MouseOver));
+    const QColor behind = BackgroundBehind(this);
     for (const Look& look : looks)
-        if (look.palette == option.palette.cacheKey() && look.state == state && look.size == option.rect.size())
-            return look.fill;
+        if (look.palette == option.palette.cacheKey() && look.state == state && look.size == option.rect.size() &&
+            look.behind == behind.rgb())
+            return look.colours;
     QImage picture(option.rect.size(), QImage::Format_RGB32);
-    picture.fill(BackgroundBehind(this));
+    picture.fill(behind);
     {
         QPainter painter(&picture);
         QStyleOptionButton at = option;
@@ -263,9 +267,14 @@ QColor TRadioButton::IndicatorFill(const QStyleOptionButton& option) const {
         style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &at, &painter, this);
     }
     const QColor fill = picture.pixelColor(picture.rect().center() + QPoint(1, 1));
+    QColor ring = behind;
+    for (int x = 0; x < std::min(3, picture.width()); ++x) {
+        const QColor here = picture.pixelColor(x, picture.height() / 2);
+        if (ContrastRatio(here, behind) > ContrastRatio(ring, behind)) ring = here;
+    }
     if (looks.size() >= 16) looks.erase(looks.begin());
-    looks.push_back({option.palette.cacheKey(), state, option.rect.size(), fill});
-    return fill;
+    looks.push_back({option.palette.cacheKey(), state, option.rect.size(), behind.rgb(), {fill, ring}});
+    return {fill, ring};
 }
 
 QRect TRadioButton::TextRect() const {
@@ -288,8 +297,20 @@ void TRadioButton::paintEvent(QPaintEvent*) {
     const bool checked = indicator.state & QStyle::State_On;
     indicator.state = (indicator.state & ~QStyle::State_On) | QStyle::State_Off;
     painter.drawPrimitive(QStyle::PE_IndicatorRadioButton, indicator);
+    // The ring is what shows that there is an option to pick: where the style's own (a fixed shade) does
+    // not stand out from what lies behind, it is drawn again in a colour that does.
+    const QColor behind = BackgroundBehind(this);
+    const QColor styleRing = IndicatorColours(indicator).second;
+    if (const QColor visible = VisibleOn(styleRing, behind); visible != styleRing) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(visible, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(indicator.rect).adjusted(1.25, 1.25, -0.25, -0.25));
+        painter.restore();
+    }
     if (checked) {
-        const QColor fill = IndicatorFill(indicator);
+        const QColor fill = IndicatorColours(indicator).first;
         const QRectF ring = QRectF(indicator.rect).adjusted(1, 1, 0, 0);
         const qreal radius = std::max<qreal>(2.0, ring.width() / 4.6);
         painter.save();
@@ -303,13 +324,24 @@ void TRadioButton::paintEvent(QPaintEvent*) {
     const QRect textArea = TextRect();
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
     // The option stays readable when frozen, a disabled group still showing the question's options, and
-    // looks frozen still: its text is moved no further than readable, short of the active options' colour.
-    const QColor behind = BackgroundBehind(this);
+    // looks frozen still: its text is moved no further than readable, short of the active options' colour,
+    // and slanted. A colour alone cannot tell the two states apart 3:1 and keep both readable 4.5:1 on a
+    // mid or dark face (dusk, darker, waves); the slant shows in every palette. The letters are sheared
+    // about the middle of the text, not set in the italic face: loading that face at the first result
+    // held the window up long enough for a held key's repeats to pass for presses.
     QPalette readable = palette();
     const QColor own = readable.color(QPalette::WindowText);
     readable.setColor(readable.currentColorGroup(), QPalette::WindowText,
                       isEnabled() ? ReadableOn(own, behind) : ReadableDimOn(own, behind));
+    painter.save();
+    if (!isEnabled()) {
+        const QPointF middle = QRectF(textArea).center();
+        painter.translate(middle);
+        painter.shear(-0.2, 0);
+        painter.translate(-middle);
+    }
     painter.drawItemText(textArea, flags, readable, isEnabled(), text(), QPalette::WindowText);
+    painter.restore();
     if (hasFocus()) {
         const QRect textBounds = painter.fontMetrics().boundingRect(textArea, flags, text());
         DrawFocusMark(painter, textBounds.adjusted(-2, -1, 2, 1) & rect(), readable.color(QPalette::WindowText));

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+
 class QStyleOptionButton;
 
 namespace vcl {
@@ -83,8 +85,8 @@ protected:
 
 private:
     QRect TextRect() const;
-    // The colour the style fills the indicator's middle with, for the state of option.
-    QColor IndicatorFill(const QStyleOptionButton& option) const;
+    // The style's indicator fill and ring colours, as it paints them on what lies behind the option.
+    std::pair<QColor, QColor> IndicatorColours(const QStyleOptionButton& option) const;
 };
 
 }  // namespace vcl

@@ -8,10 +8,10 @@
 #include "support/TestWindow.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 using namespace testdata;
@@ -65,7 +65,9 @@ void TestStartup::windowComesUpWithTheChoiceOfVariant() {
     QVERIFY(!f->Panel2->Visible());
     QVERIFY(!f->Lab2->Visible() && !f->Lab3->Visible());
     QVERIFY(f->Panel1->Caption().IsEmpty() && f->Panel2->Caption().IsEmpty());
-    QCOMPARE(f->Panel1->geometry(), f->rect());
+    // Covering the client area, and no smaller than the test screen's (1016x708) on a smaller screen (the
+    // offscreen one), over which the window then scrolls.
+    QCOMPARE(f->Panel1->geometry(), QRect(QPoint(0, 0), f->size().expandedTo(QSize(1016, 708))));
     QCOMPARE(QApplication::focusWidget(), f->Button1);
     QVERIFY(!f->Timer1->Running());
     QVERIFY(w.Messages().isEmpty());
@@ -194,10 +196,16 @@ void TestStartup::resizingKeepsTheMainPanelCovering() {
     w->showNormal();
     // Restored, the window's frame takes the stored bounds; the user's resizes afterwards stand.
     QTRY_COMPARE(w->frameGeometry(), QRect(192, 119, 747, 829));
-    QCOMPARE(w->Panel1->geometry(), w->rect());
+    QCOMPARE(w->Panel1->geometry(), QRect(QPoint(0, 0), w->size().expandedTo(QSize(1016, 708))));
     for (const QSize size : {QSize(747, 829), QSize(1100, 760), QSize(500, 400)}) {
         w->resize(size);
-        QCOMPARE(w->Panel1->geometry(), QRect(QPoint(0, 0), size));
+        // Where the window is smaller than the test screen's area, the panel holds that area beside the
+        // scroll bars the window then shows.
+        QSize bars(0, 0);
+        for (const QScrollBar* bar : w->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+            if (!bar->isHidden())
+                bars += bar->orientation() == Qt::Vertical ? QSize(bar->width(), 0) : QSize(0, bar->height());
+        QCOMPARE(w->Panel1->geometry(), QRect(QPoint(0, 0), size.expandedTo(QSize(1016, 708) + bars)));
     }
 }
 

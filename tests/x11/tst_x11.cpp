@@ -190,7 +190,8 @@ void TestX11::normalBoundsAreTheFramesBounds() {
     QTRY_COMPARE_WITH_TIMEOUT(client(), outer - frame, kWait);
     QCOMPARE(w->frameGeometry(), outer);
     // Panel1 is stretched at the first activation, which the window manager may grant after the move.
-    QTRY_COMPARE_WITH_TIMEOUT(w->Panel1->size(), (outer - frame).size(), kWait);
+    // No narrower than the test screen's area (1016 wide), over which the window scrolls.
+    QTRY_COMPARE_WITH_TIMEOUT(w->Panel1->size(), (outer - frame).size().expandedTo(QSize(1016, 708)), kWait);
 }
 
 void TestX11::mouseCandidateTakesAWholeTest() {

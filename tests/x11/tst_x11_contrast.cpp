@@ -101,6 +101,32 @@ QRect FrameBand(const QWidget* widget, int inset) {
     return QRect(widget->mapToGlobal(QPoint(inset, inset - 1)), QSize(widget->width() - 2 * inset, 3));
 }
 
+// The ring of a radio button's indicator and what lies behind it, as the screen shows them: of the ring's
+// left edge on its middle row, the pixel that stands out most from the pixel just left of the indicator.
+std::pair<QColor, QColor> RingAndBehind(const QImage& shot, const QRadioButton* option) {
+    QStyleOptionButton style;
+    style.initFrom(option);
+    QRect ring = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option);
+    ring.moveTop((option->height() - ring.height()) / 2);
+    const QPoint middle = option->mapToGlobal(QPoint(ring.left(), ring.center().y()));
+    const QColor behind = shot.pixelColor(middle - QPoint(3, 0));
+    QColor edge = behind;
+    for (int x = 0; x < 4; ++x)
+        if (vcl::ContrastRatio(shot.pixelColor(middle + QPoint(x, 0)), behind) > vcl::ContrastRatio(edge, behind))
+            edge = shot.pixelColor(middle + QPoint(x, 0));
+    return {edge, behind};
+}
+
+// The pixels of an area that stand out from its commonest colour: the shapes of its letters.
+std::vector<bool> InkMask(const QImage& shot, const QRect& area) {
+    const QColor background = Measure(shot, area).background;
+    std::vector<bool> mask;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            mask.push_back(vcl::ContrastRatio(shot.pixelColor(x, y), background) > 1.5);
+    return mask;
+}
+
 // Texts to measure: what each is, and its area on the screen.
 using Texts = std::vector<std::pair<QString, QRect>>;
 
@@ -227,6 +253,18 @@ void TestX11Contrast::everyTextStandsOut() {
                    shot.pixelColor(w->P(2)->mapToGlobal(QPoint(4, 4))),
                    shot.pixelColor(w->P(14)->mapToGlobal(QPoint(4, 4))));
     }
+    // Every mark that shows a control is there: each unchecked option's ring, and a plain cell's edge
+    // (the strip's colour on either side of it), 3:1.
+    {
+        const QImage shot = Screen(QStringLiteral("test"), {});
+        for (const int k : {1, 3, 4}) {
+            const auto [ring, behind] = RingAndBehind(shot, w->RadioButton(k));
+            CheckApart(QStringLiteral("the ring of option %1").arg(k), ring, behind);
+        }
+        const QPoint edge = w->P(14)->mapToGlobal(QPoint(w->P(14)->width() - 1, 4));
+        CheckApart(QStringLiteral("a plain cell's edge"), shot.pixelColor(edge),
+                   shot.pixelColor(w->P(14)->mapToGlobal(QPoint(4, 4))));
+    }
     // The focus frame on the number strip, around the current cell's number.
     w->P(3)->setFocus();
     QTRY_VERIFY(w->P(3)->hasFocus());
@@ -236,6 +274,14 @@ void TestX11Contrast::everyTextStandsOut() {
     for (int n = 4; n <= testdata::QuestionCount; ++n) w.Show(n);
     w.Show(5);
     w.Pick(3);
+    // The same options before and after the result, none with the focus frame.
+    std::vector<std::vector<bool>> inUse;
+    w->P(5)->setFocus();
+    QTRY_VERIFY(w->P(5)->hasFocus());
+    {
+        const QImage shot = Screen(QStringLiteral("before-result"), {});
+        for (int k = 1; k <= 4; ++k) inUse.push_back(InkMask(shot, OptionText(w->RadioButton(k))));
+    }
     QTest::mouseClick(w->Button4, Qt::LeftButton);
     QVERIFY(w->Lab2->isVisible() && !w->GroupBox1->isEnabled() && w->RadioButton3->Checked());
     Texts result = {{QStringLiteral("score"), OnScreen(w->Lab2)},
@@ -258,6 +304,35 @@ void TestX11Contrast::everyTextStandsOut() {
         const QColor now = frozen.at(QStringLiteral("frozen option %1").arg(k)).text;
         if (was == now)
             failures_ << QStringLiteral("frozen option %1 in the active options' %2").arg(k).arg(now.name());
+    }
+
+    // A frozen option differs from one in use by a cue that holds in every palette, whatever the colours
+    // allow: the shapes of its letters (slanted), over a fifth of its ink in other places (a colour alone
+    // moves an eighth at most, the edges of its letters). The two states' colours, for the record.
+    {
+        const QImage shot = Screen(QStringLiteral("result"), {});
+        for (int k = 1; k <= 4; ++k) {
+            const std::vector<bool> now = InkMask(shot, OptionText(w->RadioButton(k)));
+            const std::vector<bool>& was = inUse[static_cast<size_t>(k - 1)];
+            int differ = 0, ink = 0;
+            for (size_t i = 0; i < now.size(); ++i) {
+                differ += now[i] != was[i];
+                ink += now[i] || was[i];
+            }
+            const double share = ink ? double(differ) / ink : 0;
+            qInfo("frozen option %d: %.0f %% of its ink in other places; %5.2f:1 between the two states' colours", k,
+                  100 * share,
+                  vcl::ContrastRatio(active.at(QStringLiteral("option %1").arg(k)).text,
+                                     frozen.at(QStringLiteral("frozen option %1").arg(k)).text));
+            if (share < 0.2)
+                failures_ << QStringLiteral("frozen option %1 shaped as in use: %2 % of its ink moved")
+                                 .arg(k)
+                                 .arg(100 * share, 0, 'f', 0);
+        }
+        for (const int k : {1, 2, 4}) {
+            const auto [ring, behind] = RingAndBehind(shot, w->RadioButton(k));
+            CheckApart(QStringLiteral("the ring of frozen option %1").arg(k), ring, behind);
+        }
     }
 
     // The focus frame on a push button.
