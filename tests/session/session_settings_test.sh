@@ -14,7 +14,9 @@ fail() {
   exit 1
 }
 
+# switch METHOD ARGUMENTS...: the method's name joins the interface's; its arguments follow apart.
 switch() {
+  # shellcheck disable=SC2145
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties."$@"
 }
 export -f switch
