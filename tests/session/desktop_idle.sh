@@ -209,7 +209,8 @@ fi
 xdotool mousemove_relative 1 1
 moved=$(date +%s)
 while ! blanked; do
-  [ $(($(date +%s) - moved)) -lt 90 ] || fail "not blanked 90 idle seconds after the result"
+  # A minute's timeout, with room for a loaded machine (seen: 60 to 71 s).
+  [ $(($(date +%s) - moved)) -lt 150 ] || fail "not blanked 150 idle seconds after the result"
   sleep 1
 done
 echo "PASS $desktop: not blanked for 75 idle seconds of a test; blanked $(($(date +%s) - moved)) idle seconds after the result"

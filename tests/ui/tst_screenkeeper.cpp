@@ -458,7 +458,8 @@ void TestScreenKeeper::replyTimings_data() {
     QTest::addColumn<TimedSteps>("steps");
     const QStringList i1{"I1"}, i1u1{"I1", "U1"}, i1i2{"I1", "I2"};
     for (int service = 0; service < kDesktopServices.size(); ++service) {
-        const char* name = qPrintable(kDesktopServices[service].name);
+        const QByteArray utf8 = kDesktopServices[service].name.toUtf8();
+        const char* name = utf8.constData();
         QTest::addRow("%s on time", name)
             << service << 0
             << TimedSteps{{Step::Start1, 200, i1}, {Step::AnswerAll, 0, i1}, {Step::ResultByButton, 0, i1u1}};
