@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include <utility>
+
 #ifdef KOMPTEST_HAVE_DBUS
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -23,15 +25,39 @@ namespace vcl {
 
 namespace {
 
+std::chrono::milliseconds answerTimeout = ScreenKeeper::kAnswerTimeout;
+
 #ifdef KOMPTEST_HAVE_DBUS
-const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
-const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+// Where each service is asked, and how it is told a cookie is done with.
+struct InhibitCall {
+    const char* service;
+    const char* path;
+    const char* interface;
+    const char* uninhibit;
+};
+constexpr std::array<InhibitCall, ScreenKeeper::kServiceCount> kCalls = {{
+    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "UnInhibit"},
+    {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager", "Uninhibit"},
+    {"org.freedesktop.PowerManagement", "/org/freedesktop/PowerManagement/Inhibit",
+     "org.freedesktop.PowerManagement.Inhibit", "UnInhibit"},
+}};
+// The session manager's flag that keeps the session from being marked idle (its screen saver and idle
+// actions wait); the top-level window's X id is not needed for it.
+constexpr uint kInhibitIdle = 8;
 
 QDBusConnection SessionBus() { return QDBusConnection::sessionBus(); }
 
-void UnInhibit(std::uint32_t cookie) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("UnInhibit"));
+QDBusMessage CallOf(ScreenKeeper::Service service, const char* member) {
+    const InhibitCall& call = kCalls[static_cast<std::size_t>(service)];
+    return QDBusMessage::createMethodCall(QLatin1String(call.service), QLatin1String(call.path),
+                                          QLatin1String(call.interface), QLatin1String(member));
+}
+
+void UnInhibit(ScreenKeeper::Service service, std::uint32_t cookie) {
+    QDBusMessage call = CallOf(service, kCalls[static_cast<std::size_t>(service)].uninhibit);
     call << static_cast<uint>(cookie);
+    // Nothing waits for its answer.
+    call.setAutoStartService(false);
     SessionBus().send(call);
 }
 #endif
@@ -75,30 +101,54 @@ ScreenKeeper::ScreenKeeper(QObject* parent) : QObject(parent) {
 
 ScreenKeeper::~ScreenKeeper() { Release(); }
 
+std::chrono::milliseconds ScreenKeeper::SetAnswerTimeout(std::chrono::milliseconds timeout) {
+    return std::exchange(answerTimeout, timeout);
+}
+
 void ScreenKeeper::Hold() {
     if (held_) return;
     held_ = true;
     ++hold_;
     SuspendXScreenSaver(true);
+    // No session bus (a bare kiosk): nothing to ask. A service that is absent answers with an error at
+    // once; one that is slow answers late, and the window goes on meanwhile.
+    for (int service = 0; service < kServiceCount; ++service) Ask(static_cast<Service>(service));
+}
+
+void ScreenKeeper::Ask(Service service) {
 #ifdef KOMPTEST_HAVE_DBUS
-    // No session bus (a bare kiosk): nothing to ask. An absent or slow service answers late or with an
-    // error, and the window goes on meanwhile.
     QDBusConnection bus = SessionBus();
     if (!bus.isConnected()) return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Inhibit"));
-    call << QGuiApplication::applicationDisplayName() << QStringLiteral("Идёт тестирование");
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    const auto index = static_cast<std::size_t>(service);
+    if (unanswered_[index] >= kMaxUnanswered) return;
+    QDBusMessage call = CallOf(service, "Inhibit");
+    const QString application = QGuiApplication::applicationDisplayName();
+    const QString reason = QStringLiteral("Идёт тестирование");
+    if (service == Service::SessionManager)
+        call << application << uint(0) << reason << kInhibitIdle;
+    else
+        call << application << reason;
+    // A desktop without the service does not have it started for us.
+    call.setAutoStartService(false);
+    const auto timeout = static_cast<int>(answerTimeout.count());
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeout));
+    ++unanswered_[index];
     // The watcher outlives the keeper, so that an answer that comes after the window has gone is released.
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [keeper = QPointer<ScreenKeeper>(this), hold = hold_](QDBusPendingCallWatcher* answered) {
-                         answered->deleteLater();
-                         const QDBusPendingReply<uint> reply = *answered;
-                         if (reply.isError()) return;
-                         if (keeper && keeper->held_ && keeper->hold_ == hold)
-                             keeper->cookie_ = reply.value();
-                         else
-                             UnInhibit(reply.value());
-                     });
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, watcher,
+        [keeper = QPointer<ScreenKeeper>(this), hold = hold_, service, index](QDBusPendingCallWatcher* answered) {
+            answered->deleteLater();
+            if (keeper) --keeper->unanswered_[index];
+            // An error, or no answer within the time-out: nothing is held.
+            const QDBusPendingReply<uint> reply = *answered;
+            if (reply.isError()) return;
+            if (keeper && keeper->held_ && keeper->hold_ == hold)
+                keeper->cookies_[index] = reply.value();
+            else
+                UnInhibit(service, reply.value());
+        });
+#else
+    (void)service;
 #endif
 }
 
@@ -106,10 +156,12 @@ void ScreenKeeper::Release() {
     if (!held_) return;
     held_ = false;
     SuspendXScreenSaver(false);
+    for (std::size_t index = 0; index < cookies_.size(); ++index) {
 #ifdef KOMPTEST_HAVE_DBUS
-    if (cookie_) UnInhibit(*cookie_);
+        if (cookies_[index]) UnInhibit(static_cast<Service>(index), *cookies_[index]);
 #endif
-    cookie_.reset();
+        cookies_[index].reset();
+    }
 }
 
 void ScreenKeeper::SuspendXScreenSaver(bool suspend) {

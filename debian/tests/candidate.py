@@ -361,10 +361,22 @@ def speech_dispatcher(work):
     return process, spoken, environment
 
 
+def processes_below(pid):
+    """Every process below pid, children first."""
+    found = subprocess.run(["pgrep", "-P", str(pid)], capture_output=True, text=True).stdout.split()
+    return found + [below for child in found for below in processes_below(child)]
+
+
 def orcas(session):
-    """The Orca processes the session's command started."""
-    found = subprocess.run(["pgrep", "-P", str(session), "-x", "orca"], capture_output=True, text=True)
-    return found.stdout.split()
+    """The Orca processes the session's command started (through its watch of the reader)."""
+    def name(pid):
+        try:
+            with open(f"/proc/{pid}/comm") as comm:
+                return comm.read().strip()
+        except OSError:
+            return ""
+
+    return [pid for pid in processes_below(session) if name(pid) == "orca"]
 
 
 def orca_major():
@@ -405,6 +417,13 @@ def kiosk_screen_reader():
             if not readers:
                 raise Broken("no Orca runs in the session")
             print(f"screen reader session {command!r}: Orca {major}, started by the session, spoke {words!r}")
+            # Orca killed mid-test is started again by the session.
+            for pid in readers:
+                os.kill(int(pid), signal.SIGKILL)
+            wait_for("Orca started again after it was killed",
+                     lambda: any(pid not in readers for pid in orcas(program.process.pid)), 30)
+            readers = orcas(program.process.pid)
+            print(f"Orca killed ({len(readers)} started again by the session)")
         except Broken:
             session.errors()
             print("--- spoken\n" + heard(), file=sys.stderr)

@@ -33,14 +33,18 @@ exit:*) exit "${action#exit:}" ;;
 kill:*) kill -s "${action#kill:}" $$ ;;
 long-kill:*) sleep 20; kill -s "${action#long-kill:}" $$ ;;
 hold) echo $$ >"$RUNS.pid"; exec sleep 60 ;;
+# Deaf to TERM, as a program stuck in a system call would be: the session must not wait for it forever.
+hold-deaf) echo $$ >"$RUNS.pid"; trap '' TERM; exec sleep 60 ;;
 esac
 exit 99
 PROGRAM
 # The stand-in screen reader logs its process id and waits to be ended. It goes on under another name
 # at once, so that a real screen reader's tests elsewhere on the machine never take it for a running Orca.
+# With READER_FAILS set, it ends at once with status 1 instead, as an Orca that cannot start would.
 cat >"$work/bin/orca" <<'READER'
 #!/bin/sh
 echo $$ >>"$READER"
+[ -z "${READER_FAILS-}" ] || exit 1
 exec sleep 120
 READER
 chmod +x "$work/bin/komptest" "$work/bin/orca"
@@ -103,38 +107,77 @@ check screen-reader "--screen-reader" "kill:TERM exit:0" 2 0 "1 started, 0 runni
 check screen-reader-gives-up "--screen-reader" "exit:2 exit:2 exit:2" 3 2 "1 started, 0 running"
 check bad-option "--other" "exit:0" 0 2
 
-# The display manager ends the session with SIGTERM: the program ends with it and is not started again.
-dir=$work/session-ended
-mkdir -p "$dir"
-echo hold >"$dir/plan"
-: >"$dir/runs"
-PATH=$work/bin:$PATH PLAN=$dir/plan RUNS=$dir/runs READER=$dir/reader "$session" --screen-reader >"$dir/out" 2>&1 &
-pid=$!
-for _ in $(seq 100); do
-    [ -s "$dir/runs" ] && [ -s "$dir/reader" ] && break
-    sleep 0.05
+# signalled NAME SIGNAL STATUS PLAN READERS [kill-reader|reader-fails]: the session (with the screen
+# reader) runs the program once; with kill-reader the reader is killed mid-test and must be started
+# again; then the display manager's signal ends the session with STATUS, the program and every reader
+# with it, and nothing is started again. A display manager starts its sessions with SIGINT at its
+# default (a shell's background job would ignore it), hence env --default-signal.
+signalled() {
+    local name=$1 signal=$2 status=$3 plan=$4 reader=$5 how=${6-}
+    local dir=$work/$name
+    mkdir -p "$dir"
+    echo "$plan" >"$dir/plan"
+    : >"$dir/runs"
+    local fails=""
+    [ "$how" = reader-fails ] && fails=1
+    PATH=$work/bin:$PATH PLAN=$dir/plan RUNS=$dir/runs READER=$dir/reader READER_FAILS=$fails \
+        env --default-signal=INT,HUP,TERM "$session" --screen-reader >"$dir/out" 2>&1 &
+    local pid=$!
+    for _ in $(seq 100); do
+        [ -s "$dir/runs.pid" ] && [ -s "$dir/reader" ] && break
+        sleep 0.05
+    done
+    local note=""
+    if [ "$how" = kill-reader ]; then
+        kill -KILL "$(head -1 "$dir/reader")"
+        for _ in $(seq 100); do
+            [ "$(wc -l <"$dir/reader")" -ge 2 ] && break
+            sleep 0.05
+        done
+        running "$(sed -n 2p "$dir/reader")" || note="the reader was not started again"
+    elif [ "$how" = reader-fails ]; then
+        for _ in $(seq 100); do
+            grep -q 'giving up on the screen reader' "$dir/out" && break
+            sleep 0.05
+        done
+        grep -q 'giving up on the screen reader' "$dir/out" || note="the reader's watch did not give up"
+        running "$(cat "$dir/runs.pid")" || note="the test in progress ended with the reader"
+    fi
+    sleep 0.2
+    local sent=$SECONDS
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    local got=$? took=$((SECONDS - sent))
+    for _ in $(seq 40); do
+        [ "$(readers "$dir")" = "$reader" ] && break
+        sleep 0.05
+    done
+    local program
+    program=$(cat "$dir/runs.pid")
+    running "$program" && note="${note:+$note; }the program is left running" && kill -KILL "$program"
+    # The bounded wait for a program deaf to TERM is 5 s.
+    [ "$took" -le 7 ] || note="${note:+$note; }the session took $took s to end"
+    if [ "$got" -ne "$status" ] || [ "$(wc -l <"$dir/runs")" -ne 1 ] || [ "$(readers "$dir")" != "$reader" ] ||
+        [ -n "$note" ]; then
+        echo "FAIL $name: status $got (want $status), started $(wc -l <"$dir/runs") times (want 1)," \
+            "readers: $(readers "$dir") (want $reader)${note:+; $note}"
+        sed 's/^/    /' "$dir/out"
+        failures=$((failures + 1))
+    else
+        echo "PASS $name: status $got, started once, readers: $(readers "$dir"), all ended in $took s"
+    fi
+}
+
+# The display manager ends the session with SIGTERM, SIGHUP (its restart) or SIGINT.
+signalled session-ended TERM 143 hold "1 started, 0 running"
+signalled session-hung-up HUP 129 hold "1 started, 0 running"
+signalled session-interrupted INT 130 hold "1 started, 0 running"
+for signal in TERM HUP INT; do
+    status=$((128 + $(kill -l "$signal")))
+    signalled "reader-killed-then-$signal" "$signal" "$status" hold "2 started, 0 running" kill-reader
 done
-sleep 0.2
-kill -TERM "$pid"
-wait "$pid"
-got=$?
-for _ in $(seq 40); do
-    [ "$(readers "$dir")" = "1 started, 0 running" ] && break
-    sleep 0.05
-done
-left=""
-[ -s "$dir/runs.pid" ] && kill -0 "$(cat "$dir/runs.pid")" 2>/dev/null && left=$(cat "$dir/runs.pid")
-if [ "$got" -ne 143 ] || [ "$(wc -l <"$dir/runs")" -ne 1 ] || [ "$(readers "$dir")" != "1 started, 0 running" ]; then
-    echo "FAIL session-ended: status $got (want 143), started $(wc -l <"$dir/runs") times (want 1)," \
-        "readers: $(readers "$dir") (want 1 started, 0 running)"
-    failures=$((failures + 1))
-else
-    echo "PASS session-ended: status 143, started once, the program and the reader ended with it"
-fi
-if [ -n "$left" ]; then
-    echo "FAIL session-ended: the program is left running"
-    kill "$left"
-    failures=$((failures + 1))
-fi
+signalled program-deaf-to-TERM TERM 143 hold-deaf "1 started, 0 running"
+# A reader that cannot start is given up after three quick failures; the test in progress goes on.
+signalled reader-gives-up TERM 143 hold "3 started, 0 running" reader-fails
 
 [ "$failures" -eq 0 ]
