@@ -199,7 +199,7 @@ echo "$desktop: 75 idle seconds into the test, not blanked ($(at))"
 while [ $(($(date +%s) - started)) -lt 95 ]; do sleep 1; done
 echo "$desktop: after the result: idle inhibited $(idle_inhibited), inhibitors $(inhibitors)"
 if owned org.gnome.SessionManager; then
-  [ "$(idle_inhibited)" = "(false,)" ] && [ "$(inhibitors)" -eq 0 ] ||
+  { [ "$(idle_inhibited)" = "(false,)" ] && [ "$(inhibitors)" -eq 0 ]; } ||
     fail "the session manager still holds $(inhibitors) inhibitors after the result"
 fi
 if ! $observes_idle; then

@@ -35,7 +35,7 @@ sections() { grep -c '^\.SH ' "$1"; }
 statuses() { awk '/^\.SH /{ s = $0 } s ~ /EXIT STATUS|КОД ВОЗВРАТА/ && /^\.B [0-9]+$/ { print $2 }' "$1" | tr '\n' ' '; }
 [ "$(sections "$english")" -eq "$(sections "$russian")" ] ||
   fail "the English page has $(sections "$english") sections, the Russian $(sections "$russian")"
-[ -n "$(statuses "$english")" ] && [ "$(statuses "$english")" = "$(statuses "$russian")" ] ||
+{ [ -n "$(statuses "$english")" ] && [ "$(statuses "$english")" = "$(statuses "$russian")" ]; } ||
   fail "exit statuses: English '$(statuses "$english")', Russian '$(statuses "$russian")'"
 rendered=$(LANG=C.UTF-8 MANWIDTH=80 man -l "$russian" 2>/dev/null)
 for heading in ИМЯ СИНТАКСИС ОПИСАНИЕ КИОСК "КОД ВОЗВРАТА"; do
