@@ -25,7 +25,7 @@
 #include <functional>
 #include <limits>
 
-namespace vcl {
+namespace platform {
 
 namespace {
 
@@ -589,4 +589,4 @@ void FocusForScreenReaders(QWidget* control) {
     QAccessible::updateAccessibility(&event);
 }
 
-}  // namespace vcl
+}  // namespace platform

@@ -16,7 +16,7 @@ class QObject;
 class QTextEdit;
 class QWidget;
 
-namespace vcl {
+namespace platform {
 
 // The accessible object of one of the component layer's controls, or null where the object is none of
 // them.
@@ -109,4 +109,4 @@ void SetAccessibilityListener(std::function<void(QAccessibleEvent*)> listener);
 // uncovered, since it was last told (Qt tells it of controls shown and hidden, not of covering).
 void ReportCoverageForScreenReaders(QWidget* area);
 
-}  // namespace vcl
+}  // namespace platform

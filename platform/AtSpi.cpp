@@ -22,7 +22,7 @@
 
 #include <atomic>
 
-namespace vcl {
+namespace platform {
 namespace {
 // An AT-SPI object reference, (so): the application's bus name and an object's path.
 struct TObjectReference {
@@ -42,13 +42,13 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, TObjectReference&
     return argument;
 }
 }  // namespace
-}  // namespace vcl
-Q_DECLARE_METATYPE(vcl::TObjectReference)
+}  // namespace platform
+Q_DECLARE_METATYPE(platform::TObjectReference)
 
 // Qt's hooks for tools that follow QObjects (GammaRay's): an array of addresses, versioned by its first.
 extern quintptr qtHookData[];
 
-namespace vcl {
+namespace platform {
 
 namespace {
 
@@ -314,4 +314,4 @@ QAccessibleInterface* AccessibleObjectAt(const QString& path) {
 
 void WhenAccessibleObjectsStand(std::function<void()> then) { Standing().Add(std::move(then)); }
 
-}  // namespace vcl
+}  // namespace platform

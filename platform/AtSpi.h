@@ -14,7 +14,7 @@
 
 class QDBusConnection;
 
-namespace vcl {
+namespace platform {
 
 // The bridge's connection to the accessibility bus, by the name Qt gives it ("a11y"); not connected
 // before Qt's accessibility is active, or where there is no bus.
@@ -35,4 +35,4 @@ QAccessibleInterface* AccessibleObjectAt(const QString& path);
 // lost or stalled, the program joins the bus again and the bridge's objects stand there anew.
 void WhenAccessibleObjectsStand(std::function<void()> then);
 
-}  // namespace vcl
+}  // namespace platform

@@ -24,7 +24,7 @@
 #include <cmath>
 #include <optional>
 
-namespace vcl {
+namespace platform {
 
 // Workaround for Qt 6.4.2 (Debian 12). Its AT-SPI bridge takes every message at its word: it reads the
 // arguments a member should have whatever the message holds (too few: a crash), answers
@@ -451,4 +451,4 @@ void GuardAccessibilityBus() {
     if (watched && QAccessible::isActive()) QTimer::singleShot(0, qApp, &PutGateInFrontOfBridge);
 }
 
-}  // namespace vcl
+}  // namespace platform

@@ -17,7 +17,7 @@ class QDBusConnection;
 class QDBusMessage;
 class QDBusVirtualObject;
 
-namespace vcl {
+namespace platform {
 
 // Once accessibility is on, every message for the program's accessible objects passes the gate first:
 // a request the object does not offer, of the wrong shape or with a number out of the object's ranges
@@ -63,4 +63,4 @@ void SetGateRegistrationForTest(TGateRegistration registration);
 // Whether the gate stands in front of the bridge on the accessibility bus now.
 bool AccessibilityBusGuarded();
 
-}  // namespace vcl
+}  // namespace platform

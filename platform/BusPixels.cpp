@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace vcl {
+namespace platform {
 
 namespace {
 
@@ -168,4 +168,4 @@ bool AnswerInScreenPixels(const QDBusMessage& message, const QDBusConnection& co
     return true;
 }
 
-}  // namespace vcl
+}  // namespace platform

@@ -9,7 +9,7 @@
 class QDBusConnection;
 class QDBusMessage;
 
-namespace vcl {
+namespace platform {
 
 // Where a request gives or asks a position or size of an accessible object (Component, Text, Image) and
 // Qt scales the window: the request is passed to the bridge in Qt's pixels, and its answer sent back in
@@ -17,4 +17,4 @@ namespace vcl {
 // Called by the bus gate before it hands a request to the bridge.
 bool AnswerInScreenPixels(const QDBusMessage& message, const QDBusConnection& connection);
 
-}  // namespace vcl
+}  // namespace platform

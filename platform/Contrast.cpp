@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace vcl {
+namespace platform {
 
 namespace {
 
@@ -81,4 +81,4 @@ QPalette WithReadableText(QPalette palette, QPalette::ColorRole role, const QCol
     return palette;
 }
 
-}  // namespace vcl
+}  // namespace platform

@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace vcl {
+namespace platform {
 
 // The contrast a reader with low vision needs between text and its background (WCAG's 4.5:1), and the
 // one a colour moved for want of it is given: WCAG's enhanced 7:1, as a palette under which the layout's
@@ -57,4 +57,4 @@ QColor BackgroundBehind(const QWidget* control);
 // palette with role, in its current colour group, readable on background.
 QPalette WithReadableText(QPalette palette, QPalette::ColorRole role, const QColor& background);
 
-}  // namespace vcl
+}  // namespace platform

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace vcl {
+namespace platform {
 
 namespace {
 
@@ -69,4 +69,4 @@ void KeepFocusOnSeenControls() {
     });
 }
 
-}  // namespace vcl
+}  // namespace platform

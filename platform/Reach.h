@@ -11,7 +11,7 @@
 class QObject;
 class QWidget;
 
-namespace vcl {
+namespace platform {
 
 // Whether the user can see the control: it and all its parents are shown, and no shown sibling of it or
 // of a parent, stacked above, covers it whole.
@@ -27,4 +27,4 @@ bool IsInputForUnseenControl(const QObject* receiver, const QEvent* event);
 // back where it was. Made once, among the application's policies.
 void KeepFocusOnSeenControls();
 
-}  // namespace vcl
+}  // namespace platform

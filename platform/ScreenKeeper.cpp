@@ -21,7 +21,7 @@
 #include <xcb/xcbext.h>
 #endif
 
-namespace vcl {
+namespace platform {
 
 namespace {
 
@@ -181,4 +181,4 @@ void ScreenKeeper::SuspendXScreenSaver(bool suspend) {
 #endif
 }
 
-}  // namespace vcl
+}  // namespace platform

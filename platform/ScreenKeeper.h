@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace vcl {
+namespace platform {
 
 class ScreenKeeper : public QObject {
 public:
@@ -60,4 +60,4 @@ private:
     bool xSuspended_ = false;
 };
 
-}  // namespace vcl
+}  // namespace platform

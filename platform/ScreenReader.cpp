@@ -18,7 +18,7 @@
 #include <QVariantMap>
 #endif
 
-namespace vcl {
+namespace platform {
 
 namespace {
 
@@ -252,7 +252,7 @@ void WatchForScreenReaders() {}
 
 #endif
 
-}  // namespace vcl
+}  // namespace platform
 
 #ifdef KOMPTEST_HAVE_ATSPI
 #include "ScreenReader.moc"

@@ -6,7 +6,7 @@
 // only then: any assistive technology makes Qt's accessibility active (an on-screen keyboard, a test tool,
 // the desktop's accessibility switch), and those take no keys.
 
-namespace vcl {
+namespace platform {
 
 // True while a screen reader runs, as far as the session tells: the desktop's accessibility status says a
 // screen reader is on (org.a11y.Status.ScreenReaderEnabled on the session bus, where at-spi2-core still
@@ -21,4 +21,4 @@ bool ScreenReaderRuns();
 // object does it once at start-up; it does nothing where there is no AT-SPI bus.
 void WatchForScreenReaders();
 
-}  // namespace vcl
+}  // namespace platform

@@ -18,7 +18,7 @@
 #include <memory>
 #endif
 
-namespace vcl {
+namespace platform {
 
 #ifdef KOMPTEST_HAVE_XCB
 namespace {
@@ -238,4 +238,4 @@ std::optional<QString> ReadSelectionText(TSelection, qsizetype) { return std::nu
 
 #endif
 
-}  // namespace vcl
+}  // namespace platform

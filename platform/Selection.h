@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace vcl {
+namespace platform {
 
 enum class TSelection { Clipboard, Primary, Drop };
 
@@ -28,4 +28,4 @@ bool SelectionOwnedElsewhere(TSelection selection);
 // pass is not asked again while it holds the selection, so that further pastes cost nothing.
 std::optional<QString> ReadSelectionText(TSelection selection, qsizetype longest);
 
-}  // namespace vcl
+}  // namespace platform

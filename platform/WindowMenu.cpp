@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QSet>
 
-namespace vcl {
+namespace platform {
 
 namespace {
 
@@ -51,4 +51,4 @@ void IgnoreWindowMenuKeys() {
     QCoreApplication::instance()->installEventFilter(filter);
 }
 
-}  // namespace vcl
+}  // namespace platform

@@ -10,7 +10,7 @@
 #include <QKeyCombination>
 #include <QList>
 
-namespace vcl {
+namespace platform {
 
 // Alt+Space: openbox (rc.xml's ShowMenu client-menu), GNOME's mutter and metacity (the schema's
 // activate-window-menu), xfwm4 (popup_menu_key in Xfce's shortcuts). Alt+F3: KWin's Window Operations Menu
@@ -22,4 +22,4 @@ QList<QKeyCombination> WindowMenuKeys();
 // held is left alone to its release.
 void IgnoreWindowMenuKeys();
 
-}  // namespace vcl
+}  // namespace platform

@@ -16,7 +16,7 @@
 #include <cstring>
 #endif
 
-namespace vcl {
+namespace platform {
 
 #ifdef KOMPTEST_HAVE_XCB
 namespace {
@@ -140,4 +140,4 @@ void PassHeldPageKeysOnce() {
 #endif
 }
 
-}  // namespace vcl
+}  // namespace platform

@@ -4,7 +4,7 @@
 #pragma once
 // What the window system beneath the application does for its windows.
 
-namespace vcl {
+namespace platform {
 
 // False only on an X display where no window manager runs (an exam kiosk that starts the program alone):
 // nothing there maximizes, places or activates a window but the program itself. True on every other
@@ -20,4 +20,4 @@ bool WindowManagerRuns();
 // clock, goes no further. Installed once; nothing on other platforms, which mark their repeats.
 void PassHeldPageKeysOnce();
 
-}  // namespace vcl
+}  // namespace platform

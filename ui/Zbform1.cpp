@@ -77,7 +77,7 @@ void MarkCell(vcl::TPanel* cell, bool shown) {
 // its own; the window's description is the topic, read with the title when the window comes up.
 void NameForScreenReaders(TBForm1& f) {
     f.Panel3->setAccessibleName(QStringLiteral("Номера вопросов"));
-    vcl::LabelButtonsByOwnTextOnly(f.GroupBox1);
+    platform::LabelButtonsByOwnTextOnly(f.GroupBox1);
 }
 
 QString ResultForScreenReaders(const TBForm1& f) {
@@ -116,7 +116,7 @@ bool PageThroughQuestions(vcl::TPanelRow& cells, const QKeyEvent* key) {
     // Qt's bridge hands a key to the program when the reader answers late (over 100 ms), consumed or not:
     // while a screen reader runs, those keys are left to it. Any other client of the accessibility bus
     // (an on-screen keyboard, a test tool) takes no keys: for it they page.
-    if ((key->modifiers() & Qt::KeypadModifier) && vcl::ScreenReaderRuns()) return true;
+    if ((key->modifiers() & Qt::KeypadModifier) && platform::ScreenReaderRuns()) return true;
     // A held key pages once.
     if (!key->isAutoRepeat()) cells.ClickNeighbour(step);
     return true;
@@ -210,9 +210,9 @@ void TBForm1::BindEvents() {
     // The question box leaves the paging keys to the window.
     RichEdit1->SetWindowKeys({Qt::Key_PageDown, Qt::Key_PageUp});
     // An X server's repeats of a held Page key read late would pass for new presses.
-    vcl::PassHeldPageKeysOnce();
+    platform::PassHeldPageKeysOnce();
     // A window menu's key does nothing here (with no window manager it would be a Space on the focus).
-    vcl::IgnoreWindowMenuKeys();
+    platform::IgnoreWindowMenuKeys();
 }
 
 void TBForm1::FormCreate(TObject*) {
@@ -253,7 +253,7 @@ void TBForm1::StartVariant(void (*loadVariant)()) {
     if (!StartAllowed(TestLists)) return;
     loadVariant();
     PrepareTestScreen();
-    vcl::ReportCoverageForScreenReaders(Panel1);
+    platform::ReportCoverageForScreenReaders(Panel1);
     SetVariantButtonsTabStops(false);
     MarkCell(P(1), true);
     CurrentQuestion = 1;
@@ -292,7 +292,7 @@ void TBForm1::Button5Click(TObject*) {
     for (int n = 1; n <= QuestionCount; ++n) MarkCell(P(n), false);
     Timer1->SetEnabled(TimeLimitRuns(TTestStep::Clear));
     ScreenKeeper1.Release();
-    vcl::ReportCoverageForScreenReaders(Panel1);
+    platform::ReportCoverageForScreenReaders(Panel1);
     Button1->SetFocus();
 }
 
@@ -342,7 +342,7 @@ template <class Control>
 void FocusOnce(Control* control) {
     const QWidget* before = QApplication::focusWidget();
     control->SetFocus();
-    if (QApplication::focusWidget() == before || !control->isActiveWindow()) vcl::FocusForScreenReaders(control);
+    if (QApplication::focusWidget() == before || !control->isActiveWindow()) platform::FocusForScreenReaders(control);
 }
 
 }  // namespace
@@ -355,7 +355,7 @@ void ShowQuestion() {
     // The same options show another question: new accessible objects for them, so that a screen reader
     // takes the focus below as entering the group anew and says the question and the option.
     const bool answering = f.GroupBox1->Enabled();
-    if (answering) vcl::RenewForScreenReaders(f.GroupBox1);
+    if (answering) platform::RenewForScreenReaders(f.GroupBox1);
     // The lines cleared and the question added, in one change of the text.
     f.RichEdit1->Lines->SetText(QuestionTexts->Strings(r));
     f.RadioButton1->SetCaption(OptionTexts1->Strings(r));
@@ -386,7 +386,7 @@ void ShowQuestion() {
         // Renewed after its text has changed: a screen reader that hears of a change of text in the object
         // with the focus reads the line only, not the object. Described once renewed, so that the new name
         // and description wait for the focus, which makes a reader ask for them.
-        vcl::RenewForScreenReaders(f.RichEdit1);
+        platform::RenewForScreenReaders(f.RichEdit1);
         DescribeFrozenQuestion(f, n, given);
         FocusOnce(f.RichEdit1);
     }
@@ -404,7 +404,7 @@ void ShowResult() {
     const AnsiString gradeLine = "Ваша оценка  "_ansi + IntToStr(Grade(CorrectCount)) + " "_ansi + " . "_ansi;
     // The result line is a new object to a screen reader, whose new text and name wait for the focus: told
     // of both, Orca 48 said the result twice (it handles a focus before the changes that came first).
-    vcl::RenewForScreenReaders(f.Lab2);
+    platform::RenewForScreenReaders(f.Lab2);
     f.Lab2->SetCaption(scoreLine + "     "_ansi + gradeLine);
     f.Lab2->Show();
     f.GroupBox1->SetEnabled(false);

@@ -41,7 +41,7 @@ public:
     vcl::TTimer* Timer1 = nullptr;
     vcl::TLabel* Lab3 = nullptr;
     // Keeps the screen on from a variant's start to the result, "Очистить" or the close.
-    vcl::ScreenKeeper ScreenKeeper1;
+    platform::ScreenKeeper ScreenKeeper1;
 
     // The question cells P1 to P24, by question number.
     vcl::TPanel* P(int n) const { return cells_.at(static_cast<size_t>(n - 1)); }

@@ -18,7 +18,7 @@ namespace {
 // A panel with a click event is a push button a screen reader can press; one marked visited says so.
 // Its caption is its text, which a reader's flat review shows in place of the name (the strip's cells
 // then read as their numbers in a row, not as 24 long names on one line).
-class TPanelAccessible : public QAccessibleWidget, public TCaptionText {
+class TPanelAccessible : public QAccessibleWidget, public platform::TCaptionText {
 public:
     explicit TPanelAccessible(TPanel* panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
 
@@ -35,19 +35,19 @@ public:
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.traversed = Panel()->Visited();
-        ReportWhatTheUserSees(state, Panel());
+        platform::ReportWhatTheUserSees(state, Panel());
         return state;
     }
 
     QStringList actionNames() const override {
-        if (!SeenByUser(Panel())) return {};
+        if (!platform::SeenByUser(Panel())) return {};
         QStringList names = QAccessibleWidget::actionNames();
         if (Panel()->OnClick) names.prepend(pressAction());
         return names;
     }
 
     void doAction(const QString& name) override {
-        if (!SeenByUser(Panel())) return;
+        if (!platform::SeenByUser(Panel())) return;
         if (name == pressAction() && Panel()->OnClick) {
             if (Panel()->isEnabled()) Panel()->Click();
             return;
@@ -63,14 +63,16 @@ private:
 // name: tell them apart by type.
 QAccessibleInterface* ControlFactory(QObject* object) {
     if (auto* panel = dynamic_cast<TPanel*>(object)) return new TPanelAccessible(panel);
-    if (auto* edit = dynamic_cast<TRichEdit*>(object)) return NewTextBoxAccessible(edit);
-    if (auto* button = dynamic_cast<TButton*>(object)) return NewButtonAccessible(button, QAccessible::Button);
-    if (auto* radio = dynamic_cast<TRadioButton*>(object)) return NewButtonAccessible(radio, QAccessible::RadioButton);
+    if (auto* edit = dynamic_cast<TRichEdit*>(object)) return platform::NewTextBoxAccessible(edit);
+    if (auto* button = dynamic_cast<TButton*>(object))
+        return platform::NewButtonAccessible(button, QAccessible::Button);
+    if (auto* radio = dynamic_cast<TRadioButton*>(object))
+        return platform::NewButtonAccessible(radio, QAccessible::RadioButton);
     return nullptr;
 }
 
 }  // namespace
 
-void RegisterAccessibleControls() { InstallAccessibleObjects(ControlFactory); }
+void RegisterAccessibleControls() { platform::InstallAccessibleObjects(ControlFactory); }
 
 }  // namespace vcl

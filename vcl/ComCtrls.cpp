@@ -56,9 +56,9 @@ void TRichEdit::showEvent(QShowEvent* event) {
     TControlOf::showEvent(event);
 }
 
-void TRichEdit::SetMaxLength(int length) { SetLongestText(this, length); }
+void TRichEdit::SetMaxLength(int length) { platform::SetLongestText(this, length); }
 
-int TRichEdit::MaxLength() const { return LongestText(this); }
+int TRichEdit::MaxLength() const { return platform::LongestText(this); }
 
 namespace {
 
@@ -70,13 +70,13 @@ int Selected(const QTextEdit* edit) {
 
 // Which of another program's selections a paste or a middle click is given, if any; its data is then read
 // by the box (platform/Selection.h). Asking Qt's clipboard whose it is goes to the X server alone.
-std::optional<TSelection> OutsideSelection(const QMimeData* source) {
-    if (!source || !ReadsSelections()) return std::nullopt;
+std::optional<platform::TSelection> OutsideSelection(const QMimeData* source) {
+    if (!source || !platform::ReadsSelections()) return std::nullopt;
     QClipboard* board = QGuiApplication::clipboard();
     if (source == board->mimeData(QClipboard::Clipboard))
-        return board->ownsClipboard() ? std::nullopt : std::optional(TSelection::Clipboard);
+        return board->ownsClipboard() ? std::nullopt : std::optional(platform::TSelection::Clipboard);
     if (board->supportsSelection() && source == board->mimeData(QClipboard::Selection))
-        return board->ownsSelection() ? std::nullopt : std::optional(TSelection::Primary);
+        return board->ownsSelection() ? std::nullopt : std::optional(platform::TSelection::Primary);
     return std::nullopt;
 }
 
@@ -99,16 +99,17 @@ bool Inserts(const QKeyEvent* event) {
 // request to an owner that does not answer: whether there is any is the X server's answer, and the text
 // is read within a bound of time.
 bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const {
-    if (const std::optional<TSelection> outside = OutsideSelection(source)) return SelectionOwnedElsewhere(*outside);
+    if (const std::optional<platform::TSelection> outside = OutsideSelection(source))
+        return platform::SelectionOwnedElsewhere(*outside);
     if constexpr (!kOwnPaste) return TControlOf::canInsertFromMimeData(source);
     return source && source->hasText();
 }
 
 QString TRichEdit::TextOf(const QMimeData* source) const {
-    std::optional<TSelection> outside = OutsideSelection(source);
-    if (droppingFromOutside_ && ReadsSelections()) outside = TSelection::Drop;
+    std::optional<platform::TSelection> outside = OutsideSelection(source);
+    if (droppingFromOutside_ && platform::ReadsSelections()) outside = platform::TSelection::Drop;
     // One character more than the box holds is enough to know that the rest would be cut.
-    if (outside) return ReadSelectionText(*outside, qsizetype(MaxLength()) + 1).value_or(QString());
+    if (outside) return platform::ReadSelectionText(*outside, qsizetype(MaxLength()) + 1).value_or(QString());
     if (!source || !source->hasText()) return {};
     return source->text();
 }
@@ -116,7 +117,7 @@ QString TRichEdit::TextOf(const QMimeData* source) const {
 void TRichEdit::insertFromMimeData(const QMimeData* source) {
     const QString text = TextOf(source);
     if (text.isEmpty()) return;
-    insertPlainText(FitText(this, text, Selected(this)));
+    insertPlainText(platform::FitText(this, text, Selected(this)));
 }
 
 void TRichEdit::dropEvent(QDropEvent* event) {
@@ -134,7 +135,7 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
     // A key whose text the box has no room for types nothing; held, neither does any of its repeats.
     if (!isReadOnly() && Inserts(event)) {
         const QString typed = event->text().isEmpty() ? QStringLiteral("\n") : event->text();
-        if (FitText(this, typed, Selected(this)).size() < typed.size()) {
+        if (platform::FitText(this, typed, Selected(this)).size() < typed.size()) {
             event->accept();
             return;
         }
@@ -146,8 +147,8 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
 // the room the box has.
 void TRichEdit::inputMethodEvent(QInputMethodEvent* event) {
     const int replaced = Selected(this) + std::max(0, event->replacementLength());
-    const QString commit = FitText(this, event->commitString(), replaced);
-    const QString preedit = FitText(this, event->preeditString(), replaced - int(commit.size()));
+    const QString commit = platform::FitText(this, event->commitString(), replaced);
+    const QString preedit = platform::FitText(this, event->preeditString(), replaced - int(commit.size()));
     if (commit.size() == event->commitString().size() && preedit.size() == event->preeditString().size()) {
         TControlOf::inputMethodEvent(event);
         return;

@@ -42,8 +42,8 @@ void TPanel::CaptionChanged(const QString& caption) {
 QColor TPanel::Face() const {
     const QColor own = ToQColor(Color());
     if (!row_) return own;
-    const QColor ground = BackgroundBehind(this);
-    return own == ground ? own : VisibleOn(own, ground);
+    const QColor ground = platform::BackgroundBehind(this);
+    return own == ground ? own : platform::VisibleOn(own, ground);
 }
 
 void TPanel::paintEvent(QPaintEvent*) {
@@ -56,14 +56,14 @@ void TPanel::paintEvent(QPaintEvent*) {
     const QColor light = palette().color(QPalette::Light);
     QColor dark = palette().color(QPalette::Dark);
     // A plain cell, in the strip's own colour, is told from its neighbours by its edge alone.
-    if (row_ && face == BackgroundBehind(this)) dark = VisibleOn(dark, face);
+    if (row_ && face == platform::BackgroundBehind(this)) dark = platform::VisibleOn(dark, face);
     painter.fillRect(QRect(0, 0, area.width(), 1), light);
     painter.fillRect(QRect(0, 0, 1, area.height()), light);
     painter.fillRect(QRect(0, area.height() - 1, area.width(), 1), dark);
     painter.fillRect(QRect(area.width() - 1, 0, 1, area.height()), dark);
     // The palette's text on the panel's own colour, which the palette does not know (a lime cell under a
     // dark palette's white text).
-    const QColor text = ReadableOn(palette().color(QPalette::WindowText), face);
+    const QColor text = platform::ReadableOn(palette().color(QPalette::WindowText), face);
     painter.setPen(text);
     painter.drawText(area, Qt::AlignCenter, text_);
     if (hasFocus()) DrawFocusMark(painter, area.adjusted(3, 3, -3, -3), text);

@@ -21,7 +21,7 @@ class TPanelRow;
 // of the left button inside it is a click. To assistive technology a panel with a click event is a push
 // button named by its caption, which a screen reader can press; Visited marks one whose content the user
 // has seen, as a visited link is marked.
-class TPanel : public TControlOf<QWidget>, public TOwnBackground {
+class TPanel : public TControlOf<QWidget>, public platform::TOwnBackground {
 public:
     explicit TPanel(QWidget* parent);
     // Runs the click event as a mouse click does.

@@ -33,7 +33,7 @@ void HandleUnknownException() {
 
 TForm::TForm() : TControlOf(nullptr) {
     // Before anything that tells assistive technology of the window, which then asks what it is.
-    MarkAsForm(this);
+    platform::MarkAsForm(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
     SetBorderIcons({});
@@ -175,7 +175,7 @@ void TForm::ApplyOuterBounds() {
 }
 
 void TForm::ShowInState() {
-    const bool managed = WindowManagerRuns();
+    const bool managed = platform::WindowManagerRuns();
     switch (windowState_) {
     case TWindowState::wsMaximized:
         showMaximized();
@@ -223,7 +223,7 @@ void TForm::FollowScreen() {
     // As a window manager re-maximizes a window when the screen changes size (RandR: a projector plugged
     // in, another resolution), and when the window passes to another screen.
     auto cover = [this] {
-        if (windowState_ == wsMaximized && isVisible() && !WindowManagerRuns())
+        if (windowState_ == wsMaximized && isVisible() && !platform::WindowManagerRuns())
             setGeometry(screen()->availableGeometry());
     };
     auto watch = [this, cover](QScreen* screen) {

@@ -38,10 +38,10 @@ void InstallApplicationPolicies() {
     static const bool hooked = [] {
         RegisterAccessibleControls();
 #ifdef KOMPTEST_HAVE_ATSPI
-        GuardAccessibilityBus();
+        platform::GuardAccessibilityBus();
 #endif
-        WatchForScreenReaders();
-        KeepFocusOnSeenControls();
+        platform::WatchForScreenReaders();
+        platform::KeepFocusOnSeenControls();
         return true;
     }();
     (void)hooked;
@@ -51,12 +51,12 @@ void InstallApplicationPolicies() {
 QWidget* WindowToActivateBeforeInput(const QObject* receiver, const QEvent* event, bool formActive) {
     // The activation event must have run before the first input reaches a form, also where the window
     // system never activates the window (no window manager).
-    if (formActive || !IsUserInput(event->type()) || !receiver->isWidgetType()) return nullptr;
+    if (formActive || !platform::IsUserInput(event->type()) || !receiver->isWidgetType()) return nullptr;
     return static_cast<const QWidget*>(receiver)->window();
 }
 
 bool StopsBeforeDelivery(const QObject* receiver, const QEvent* event) {
-    return IsInputForUnseenControl(receiver, event);
+    return platform::IsInputForUnseenControl(receiver, event);
 }
 
 void AfterEventDelivered(const QEvent* event) {

@@ -35,7 +35,7 @@ void TLabel::SetFont(const TFontSpec& spec) {
 void TLabel::paintEvent(QPaintEvent*) {
     // As QLabel paints one line of plain text, in the layout's colour made readable on the parent's.
     QPainter painter(this);
-    const QPalette readable = WithReadableText(palette(), foregroundRole(), BackgroundBehind(this));
+    const QPalette readable = platform::WithReadableText(palette(), foregroundRole(), platform::BackgroundBehind(this));
     style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), readable,
                           isEnabled(), text(), foregroundRole());
     // The result line takes the focus: its mark is drawn in the colour of its text.
@@ -101,8 +101,10 @@ std::pair<QColor, QColor> FaceRange(const QWidget* button, const QStyleOptionBut
     const int x = picture.width() / 2;
     for (int y = 4; y < picture.height() - 4; ++y) {
         const QColor here = picture.pixelColor(x, y);
-        if (ContrastRatio(here, Qt::black) > ContrastRatio(range.first, Qt::black)) range.first = here;
-        if (ContrastRatio(here, Qt::black) < ContrastRatio(range.second, Qt::black)) range.second = here;
+        if (platform::ContrastRatio(here, Qt::black) > platform::ContrastRatio(range.first, Qt::black))
+            range.first = here;
+        if (platform::ContrastRatio(here, Qt::black) < platform::ContrastRatio(range.second, Qt::black))
+            range.second = here;
     }
     if (looks.size() >= 16) looks.erase(looks.begin());
     looks.push_back({option.palette.cacheKey(), state, option.rect.size(), range});
@@ -111,7 +113,8 @@ std::pair<QColor, QColor> FaceRange(const QWidget* button, const QStyleOptionBut
 
 // Of a face's range, the colour text stands out from least.
 QColor Nearest(const std::pair<QColor, QColor>& range, const QColor& text) {
-    return ContrastRatio(text, range.first) < ContrastRatio(text, range.second) ? range.first : range.second;
+    return platform::ContrastRatio(text, range.first) < platform::ContrastRatio(text, range.second) ? range.first
+                                                                                                    : range.second;
 }
 
 }  // namespace
@@ -125,12 +128,13 @@ void TButton::paintEvent(QPaintEvent*) {
     QColor text = palette.color(QPalette::ButtonText);
     if (!isEnabled()) {
         // Moved towards black or white, the text may come nearer the other end of the face: once more.
-        text = VisibleOn(text, Nearest(face, text));
-        text = VisibleOn(text, Nearest(face, text));
+        text = platform::VisibleOn(text, Nearest(face, text));
+        text = platform::VisibleOn(text, Nearest(face, text));
         palette.setColor(palette.currentColorGroup(), QPalette::ButtonText, text);
     }
     painter.drawControl(QStyle::CE_PushButton, option);
-    if (hasFocus()) DrawFocusMark(painter, rect().adjusted(4, 4, -4, -4), ReadableOn(text, Nearest(face, text)));
+    if (hasFocus())
+        DrawFocusMark(painter, rect().adjusted(4, 4, -4, -4), platform::ReadableOn(text, Nearest(face, text)));
 }
 
 TGroupBox::TGroupBox(QWidget* parent) : TControlOf(parent) {}
@@ -157,7 +161,8 @@ void TGroupBox::SetFocus() {
 void TGroupBox::initStyleOption(QStyleOptionGroupBox* option) const {
     QGroupBox::initStyleOption(option);
     // The title, also when the group is disabled, on the parent's colour.
-    option->palette = WithReadableText(option->palette, QPalette::WindowText, BackgroundBehind(this));
+    option->palette =
+        platform::WithReadableText(option->palette, QPalette::WindowText, platform::BackgroundBehind(this));
 }
 
 void TGroupBox::CaptionChanged(const QString& caption) {
@@ -253,7 +258,7 @@ std::pair<QColor, QColor> TRadioButton::IndicatorColours(const QStyleOptionButto
     static std::vector<Look> looks;
     const int state = int(option.state & (QStyle::State_Enabled | QStyle::State_Sunken | QStyle::State_HasFocus |
                                           QStyle::State_MouseOver));
-    const QColor behind = BackgroundBehind(this);
+    const QColor behind = platform::BackgroundBehind(this);
     for (const Look& look : looks)
         if (look.palette == option.palette.cacheKey() && look.state == state && look.size == option.rect.size() &&
             look.behind == behind.rgb())
@@ -270,7 +275,7 @@ std::pair<QColor, QColor> TRadioButton::IndicatorColours(const QStyleOptionButto
     QColor ring = behind;
     for (int x = 0; x < std::min(3, picture.width()); ++x) {
         const QColor here = picture.pixelColor(x, picture.height() / 2);
-        if (ContrastRatio(here, behind) > ContrastRatio(ring, behind)) ring = here;
+        if (platform::ContrastRatio(here, behind) > platform::ContrastRatio(ring, behind)) ring = here;
     }
     if (looks.size() >= 16) looks.erase(looks.begin());
     looks.push_back({option.palette.cacheKey(), state, option.rect.size(), behind.rgb(), {fill, ring}});
@@ -299,9 +304,9 @@ void TRadioButton::paintEvent(QPaintEvent*) {
     painter.drawPrimitive(QStyle::PE_IndicatorRadioButton, indicator);
     // The ring is what shows that there is an option to pick: where the style's own (a fixed shade) does
     // not stand out from what lies behind, it is drawn again in a colour that does.
-    const QColor behind = BackgroundBehind(this);
+    const QColor behind = platform::BackgroundBehind(this);
     const QColor styleRing = IndicatorColours(indicator).second;
-    if (const QColor visible = VisibleOn(styleRing, behind); visible != styleRing) {
+    if (const QColor visible = platform::VisibleOn(styleRing, behind); visible != styleRing) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(QPen(visible, 1.5));
@@ -316,7 +321,7 @@ void TRadioButton::paintEvent(QPaintEvent*) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(VisibleOn(option.palette.color(QPalette::Text), fill));
+        painter.setBrush(platform::VisibleOn(option.palette.color(QPalette::Text), fill));
         painter.drawEllipse(ring.center(), radius, radius);
         painter.restore();
     }
@@ -332,7 +337,7 @@ void TRadioButton::paintEvent(QPaintEvent*) {
     QPalette readable = palette();
     const QColor own = readable.color(QPalette::WindowText);
     readable.setColor(readable.currentColorGroup(), QPalette::WindowText,
-                      isEnabled() ? ReadableOn(own, behind) : ReadableDimOn(own, behind));
+                      isEnabled() ? platform::ReadableOn(own, behind) : platform::ReadableDimOn(own, behind));
     painter.save();
     if (!isEnabled()) {
         const QPointF middle = QRectF(textArea).center();

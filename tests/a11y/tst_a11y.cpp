@@ -442,7 +442,7 @@ void TestAccessibility::qtsCacheLeavesAConnectionPerObject() {
         QAccessible::queryAccessibleInterface(&widget);
     }
     const int left = Receivers::OfDestroyed(&widget) - first;
-    QCOMPARE(vcl::CacheLeavesConnections(), left > 0);
+    QCOMPARE(platform::CacheLeavesConnections(), left > 0);
     if (left == 0) QSKIP("This Qt's cache leaves no connection behind: the renewal disconnects nothing");
     QCOMPARE(left, kRenewals);
 }

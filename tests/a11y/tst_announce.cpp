@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+using namespace platform;
 using namespace vcl;
 
 class TestAnnounce : public QObject {
@@ -83,10 +84,11 @@ void TestAnnounce::initTestCase() {
 void TestAnnounce::init() {
     Heard().clear();
     // What passes the layer's own filter, as the platform's bridge would get it.
-    SetAccessibilityListener([](QAccessibleEvent* event) { Heard().emplace_back(event->object(), event->type()); });
+    platform::SetAccessibilityListener(
+        [](QAccessibleEvent* event) { Heard().emplace_back(event->object(), event->type()); });
 }
 
-void TestAnnounce::cleanup() { SetAccessibilityListener(nullptr); }
+void TestAnnounce::cleanup() { platform::SetAccessibilityListener(nullptr); }
 
 void TestAnnounce::screenReaderHearsEachChangeOnce_data() {
     QTest::addColumn<MakeCaptioned>("make");
@@ -232,13 +234,13 @@ void TestAnnounce::resultHeardWithItsTimeAsTheFocusArrives() {
     w.AnswerAll(AnswersScoring(1, 17));
     clock.Advance(8 * 60 + 21);
     std::vector<QString> namesAtFocus;
-    SetAccessibilityListener([&namesAtFocus, &w](QAccessibleEvent* event) {
+    platform::SetAccessibilityListener([&namesAtFocus, &w](QAccessibleEvent* event) {
         if (event->type() == QAccessible::Focus && event->object() == w->Lab2)
             namesAtFocus.push_back(event->accessibleInterface()->text(QAccessible::Name));
     });
     result(w);
     QTRY_VERIFY(w->Lab2->isVisible());
-    SetAccessibilityListener(nullptr);
+    platform::SetAccessibilityListener(nullptr);
     QCOMPARE(QApplication::focusWidget(), w->Lab2);
     QCOMPARE(namesAtFocus.size(), size_t(1));
     // What the window shows, the time included.

@@ -67,7 +67,7 @@ void TestReaderKeys::keypadPageKeysPageUnlessAReaderRuns() {
     w.Start(1);
     // A client listens (accessibility is active), and it is no reader: the keypad's keys page.
     QVERIFY(QAccessible::isActive());
-    QVERIFY(!vcl::ScreenReaderRuns());
+    QVERIFY(!platform::ScreenReaderRuns());
     KeypadTwice(w, Qt::Key_PageDown);
     QTRY_COMPARE(CurrentQuestion, 3);
     KeypadTwice(w, Qt::Key_PageUp);
@@ -82,7 +82,7 @@ void TestReaderKeys::keypadPageKeysPageUnlessAReaderRuns() {
     if (client == "tree") {
         // The whole tree read, names and states: still no reader.
         QCoreApplication::processEvents();
-        QVERIFY(!vcl::ScreenReaderRuns());
+        QVERIFY(!platform::ScreenReaderRuns());
         KeypadTwice(w, Qt::Key_PageDown);
         QTRY_COMPARE(CurrentQuestion, 4);
         KeypadTwice(w, Qt::Key_PageUp);
@@ -90,7 +90,7 @@ void TestReaderKeys::keypadPageKeysPageUnlessAReaderRuns() {
     } else {
         // A reader runs: the keypad's keys are its own and page nothing; the main Page keys still page.
         // Were the keypad's to page, the question would pass 3 and never come to 1.
-        QTRY_VERIFY_WITH_TIMEOUT(vcl::ScreenReaderRuns(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(platform::ScreenReaderRuns(), 10000);
         KeypadTwice(w, Qt::Key_PageDown);
         w.KeyToFocus(Qt::Key_PageUp);
         QTRY_COMPARE(CurrentQuestion, 1);
@@ -103,7 +103,7 @@ void TestReaderKeys::keypadPageKeysPageUnlessAReaderRuns() {
 
     // The reader gone, the keypad's keys page again.
     QCOMPARE(Ask("reader off?"), QStringLiteral("off"));
-    QTRY_VERIFY_WITH_TIMEOUT(!vcl::ScreenReaderRuns(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!platform::ScreenReaderRuns(), 10000);
     const int before = CurrentQuestion;
     KeypadTwice(w, Qt::Key_PageDown);
     QTRY_COMPARE(CurrentQuestion, before + 2);

@@ -105,7 +105,7 @@ void TestHiDpi::testScreenAtTwiceTheSize() {
     // plain face of the strip.
     const QColor face = image.pixelColor(DeviceRect(f->P(1)).left() + 4, y);
     const QColor plain = f->P(1)->palette().color(QPalette::Button);
-    QVERIFY2(face.hsvHue() == 120 && face.red() == 0 && face.blue() == 0 && vcl::ContrastRatio(face, plain) >= 3.0,
+    QVERIFY2(face.hsvHue() == 120 && face.red() == 0 && face.blue() == 0 && platform::ContrastRatio(face, plain) >= 3.0,
              qPrintable(face.name() + QStringLiteral(" against ") + plain.name()));
     const auto runs = LimeRuns(image, y, strip.left(), strip.right() + 1, face.rgb());
     QCOMPARE(int(runs.size()), QuestionCount);

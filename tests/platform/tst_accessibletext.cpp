@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 
+using namespace platform;
 using namespace vcl;
 
 namespace {

@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 
+using namespace platform;
 using namespace vcl;
 
 namespace {
@@ -159,7 +160,7 @@ struct TObjects {
 
     TObjects() {
         RegisterAccessibleControls();
-        SetLongestAccessibleInsertion(kLongestInsertion);
+        platform::SetLongestAccessibleInsertion(kLongestInsertion);
         for (TRichEdit* edit : {box, hidden, readOnly}) edit->Lines->SetText(kQuestionAnsi);
         readOnly->setReadOnly(true);
         hidden->hide();
@@ -227,8 +228,8 @@ void TestBusGate::describesWhatTheBridgeDeclares() {
                 .methods.contains(QStringLiteral("Introspect")));
     QVERIFY(description.value(QStringLiteral("org.a11y.atspi.Accessible"))
                 .methods.contains(QStringLiteral("GetInterfaces")));
-    QVERIFY(DescribedObject(QString()).isEmpty());
-    QVERIFY(DescribedObject(QStringLiteral("<interface name=\"x\"><method")).isEmpty());
+    QVERIFY(platform::DescribedObject(QString()).isEmpty());
+    QVERIFY(platform::DescribedObject(QStringLiteral("<interface name=\"x\"><method")).isEmpty());
 }
 
 void TestBusGate::checksEachRequestWhole_data() {
@@ -373,7 +374,7 @@ void TestBusGate::checksEachRequestWhole() {
     QFETCH(QDBusError::ErrorType, refusal);
     const TBusDescription description = DescribedObject(QString::fromLatin1(kIntrospection));
     const QString before = objects_->box->toPlainText();
-    const QDBusError answer = RefusalOfBusRequest(message, description, objects_->Named(object));
+    const QDBusError answer = platform::RefusalOfBusRequest(message, description, objects_->Named(object));
     QVERIFY2(
         answer.type() == refusal,
         qPrintable(QStringLiteral("answered %1 (%2)").arg(QDBusError::errorString(answer.type()), answer.message())));

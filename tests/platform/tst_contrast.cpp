@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTest>
 
+using namespace platform;
 using namespace vcl;
 
 class TestContrast : public QObject {
@@ -40,7 +41,8 @@ void TestContrast::contrastRatio() {
     QFETCH(QColor, a);
     QFETCH(QColor, b);
     QFETCH(double, ratio);
-    QVERIFY2(qAbs(ContrastRatio(a, b) - ratio) < 0.05, qPrintable(QString::number(ContrastRatio(a, b))));
+    QVERIFY2(qAbs(platform::ContrastRatio(a, b) - ratio) < 0.05,
+             qPrintable(QString::number(platform::ContrastRatio(a, b))));
 }
 
 void TestContrast::readableOn_data() {
@@ -67,13 +69,13 @@ void TestContrast::readableOn() {
     QFETCH(QColor, text);
     QFETCH(QColor, background);
     QFETCH(bool, kept);
-    const QColor readable = ReadableOn(text, background);
+    const QColor readable = platform::ReadableOn(text, background);
     const QString why = QStringLiteral("%1 on %2 became %3 (%4:1)")
                             .arg(text.name(), background.name(), readable.name())
-                            .arg(ContrastRatio(readable, background));
+                            .arg(platform::ContrastRatio(readable, background));
     QCOMPARE(readable == text, kept);
     // WCAG's figures for text: 4.5:1 to be kept, and the enhanced 7:1 for a colour moved.
-    QVERIFY2(ContrastRatio(readable, background) >= (kept ? 4.5 : 7.0), qPrintable(why));
+    QVERIFY2(platform::ContrastRatio(readable, background) >= (kept ? 4.5 : 7.0), qPrintable(why));
     // A colour moved keeps its hue where it has one: the light blue of navy, the pink of maroon.
     if (!kept && text.hsvHue() >= 0)
         QVERIFY2(qAbs(readable.hsvHue() - text.hsvHue()) <= 1 && readable.hsvSaturation() > 0, qPrintable(why));
@@ -105,8 +107,8 @@ void TestContrast::visibleOn() {
     QFETCH(QColor, background);
     QFETCH(bool, kept);
     QFETCH(bool, lighter);
-    const QColor visible = VisibleOn(mark, background);
-    const double ratio = ContrastRatio(visible, background);
+    const QColor visible = platform::VisibleOn(mark, background);
+    const double ratio = platform::ContrastRatio(visible, background);
     const QString why =
         QStringLiteral("%1 on %2 became %3 (%4:1)").arg(mark.name(), background.name(), visible.name()).arg(ratio);
     QCOMPARE(visible == mark, kept);
@@ -114,7 +116,7 @@ void TestContrast::visibleOn() {
     if (kept) return;
     // Just far enough: short of the text figure, so that a moved mark stays dimmer than a text.
     QVERIFY2(ratio < 4.5, qPrintable(why));
-    QCOMPARE(ContrastRatio(visible, Qt::black) > ContrastRatio(mark, Qt::black), lighter);
+    QCOMPARE(platform::ContrastRatio(visible, Qt::black) > platform::ContrastRatio(mark, Qt::black), lighter);
     if (mark.hsvHue() >= 0) QVERIFY2(qAbs(visible.hsvHue() - mark.hsvHue()) <= 1, qPrintable(why));
 }
 
@@ -136,10 +138,10 @@ void TestContrast::backgroundBehind() {
     filled.setAutoFillBackground(true);
     QLabel onFilled(&filled);
 
-    QCOMPARE(BackgroundBehind(&onPanel), QColor(0, 255, 0));
-    QCOMPARE(BackgroundBehind(&throughBetween), QColor(0, 255, 0));
-    QCOMPARE(BackgroundBehind(&onFilled), QColor(Qt::white));
-    QCOMPARE(BackgroundBehind(&onWindow), QColor(0x30, 0x30, 0x30));
+    QCOMPARE(platform::BackgroundBehind(&onPanel), QColor(0, 255, 0));
+    QCOMPARE(platform::BackgroundBehind(&throughBetween), QColor(0, 255, 0));
+    QCOMPARE(platform::BackgroundBehind(&onFilled), QColor(Qt::white));
+    QCOMPARE(platform::BackgroundBehind(&onWindow), QColor(0x30, 0x30, 0x30));
 }
 
 KOMPTEST_MAIN(TestContrast)

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+using namespace platform;
 using namespace vcl;
 
 class TestReach : public QObject {

@@ -359,8 +359,9 @@ namespace {
 // The keeper's time-out for the desktop's answers, shortened for a case and restored after it.
 class AnswerTimeout {
 public:
-    explicit AnswerTimeout(std::chrono::milliseconds timeout) : was_(vcl::ScreenKeeper::SetAnswerTimeout(timeout)) {}
-    ~AnswerTimeout() { vcl::ScreenKeeper::SetAnswerTimeout(was_); }
+    explicit AnswerTimeout(std::chrono::milliseconds timeout)
+        : was_(platform::ScreenKeeper::SetAnswerTimeout(timeout)) {}
+    ~AnswerTimeout() { platform::ScreenKeeper::SetAnswerTimeout(was_); }
     AnswerTimeout(const AnswerTimeout&) = delete;
     AnswerTimeout& operator=(const AnswerTimeout&) = delete;
 

@@ -238,7 +238,8 @@ void TestX11::mouseCandidateTakesAWholeTest() {
     const QString path = ArtifactPath(QStringLiteral("test-screen.png"));
     const QColor plain = w->Panel3->Face();
     auto shown = [&](const QColor& cell) {
-        return cell.hsvHue() == 120 && cell.red() == 0 && cell.blue() == 0 && vcl::ContrastRatio(cell, plain) >= 3.0;
+        return cell.hsvHue() == 120 && cell.red() == 0 && cell.blue() == 0 &&
+               platform::ContrastRatio(cell, plain) >= 3.0;
     };
     auto painted = [&] {
         const QImage shot = Screenshot(path);

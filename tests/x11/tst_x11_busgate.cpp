@@ -37,7 +37,7 @@ QHash<QString, QDBusMessage> bridgeAnswers;
 // A request to an object of the program through its own connection, as a client's would be answered.
 QDBusMessage AskAt(const QString& path, const QString& interface, const char* member,
                    const QList<QVariant>& arguments = {}) {
-    QDBusConnection bus = AccessibilityConnection();
+    QDBusConnection bus = platform::AccessibilityConnection();
     QDBusMessage call = QDBusMessage::createMethodCall(bus.baseService(), path, interface, QLatin1String(member));
     call.setArguments(arguments);
     return bus.call(call, QDBus::Block, 5000);
@@ -79,17 +79,17 @@ private slots:
 void TestX11BusGate::bridgeKeepsItsPlaceWhenTheGateCannotTakeIt() {
     QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(refusedRegistrations > 0, 10000);
-    QVERIFY(!AccessibilityBusGuarded());
-    QVERIFY(AccessibilityConnection().objectRegisteredAt(AccessibleObjectsPath()));
+    QVERIFY(!platform::AccessibilityBusGuarded());
+    QVERIFY(platform::AccessibilityConnection().objectRegisteredAt(platform::AccessibleObjectsPath()));
     const QDBusMessage answer = Ask("GetRole");
     QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
     for (const QString& name : kAccessibleProperties) bridgeAnswers.insert(name, Property(kRoot, name));
 }
 
 void TestX11BusGate::gateStandsInFrontOfTheBridge() {
-    SetGateRegistrationForTest({});
-    GuardAccessibilityBus();
-    QTRY_VERIFY_WITH_TIMEOUT(AccessibilityBusGuarded(), 10000);
+    platform::SetGateRegistrationForTest({});
+    platform::GuardAccessibilityBus();
+    QTRY_VERIFY_WITH_TIMEOUT(platform::AccessibilityBusGuarded(), 10000);
     QCOMPARE(Ask("GetRole").type(), QDBusMessage::ReplyMessage);
     // The gate answers what the bridge would crash on.
     const QDBusMessage refused = Ask("GetChildAtIndex");
@@ -106,7 +106,7 @@ void TestX11BusGate::propertiesTheBridgeAnswersPassTheGate_data() {
 // answers Locale and AccessibleId undeclared; Orca 51 asks every object for both).
 void TestX11BusGate::propertiesTheBridgeAnswersPassTheGate() {
     QFETCH(QString, name);
-    QVERIFY(AccessibilityBusGuarded());
+    QVERIFY(platform::AccessibilityBusGuarded());
     const QDBusMessage bridge = bridgeAnswers.value(name);
     const QDBusMessage gated = Property(kRoot, name);
     qInfo("%s: the bridge %s; through the gate %s", qPrintable(name), qPrintable(Shown(bridge)),
@@ -132,21 +132,21 @@ int stoodCount = 0;
 // The bridge may register its objects a while after Qt tells that accessibility is on: what waits for
 // them runs once they stand, not before, and not never.
 void TestX11BusGate::objectsThatStandLaterAreWaitedFor() {
-    QDBusConnection bus = AccessibilityConnection();
-    auto* objects = qobject_cast<QDBusVirtualObject*>(bus.objectRegisteredAt(AccessibleObjectsPath()));
+    QDBusConnection bus = platform::AccessibilityConnection();
+    auto* objects = qobject_cast<QDBusVirtualObject*>(bus.objectRegisteredAt(platform::AccessibleObjectsPath()));
     QVERIFY(objects);
-    bus.unregisterObject(AccessibleObjectsPath(), QDBusConnection::UnregisterTree);
-    WhenAccessibleObjectsStand([] { ++stoodCount; });
+    bus.unregisterObject(platform::AccessibleObjectsPath(), QDBusConnection::UnregisterTree);
+    platform::WhenAccessibleObjectsStand([] { ++stoodCount; });
     QTest::qWait(500);
     QCOMPARE(stoodCount, 0);
-    QVERIFY(bus.registerVirtualObject(AccessibleObjectsPath(), objects, QDBusConnection::SubPath));
+    QVERIFY(bus.registerVirtualObject(platform::AccessibleObjectsPath(), objects, QDBusConnection::SubPath));
     QTRY_COMPARE_WITH_TIMEOUT(stoodCount, 1, 2000);
     QCOMPARE(Ask("GetRole").type(), QDBusMessage::ReplyMessage);
 }
 
 int main(int argc, char* argv[]) {
     // The first registration fails, as it would if the bus refused the gate's path.
-    SetGateRegistrationForTest([](QDBusConnection&, const QString&, QDBusVirtualObject*) {
+    platform::SetGateRegistrationForTest([](QDBusConnection&, const QString&, QDBusVirtualObject*) {
         ++refusedRegistrations;
         return false;
     });

@@ -54,7 +54,7 @@ Measured Measure(const QImage& shot, const QRect& area) {
         }
     m.text = m.background;
     for (const auto& [rgb, count] : counts) {
-        const double ratio = vcl::ContrastRatio(QColor(rgb), m.background);
+        const double ratio = platform::ContrastRatio(QColor(rgb), m.background);
         if (ratio > 1.2) m.ink += count;
         if (ratio > m.ratio) {
             m.ratio = ratio;
@@ -112,7 +112,8 @@ std::pair<QColor, QColor> RingAndBehind(const QImage& shot, const QRadioButton* 
     const QColor behind = shot.pixelColor(middle - QPoint(3, 0));
     QColor edge = behind;
     for (int x = 0; x < 4; ++x)
-        if (vcl::ContrastRatio(shot.pixelColor(middle + QPoint(x, 0)), behind) > vcl::ContrastRatio(edge, behind))
+        if (platform::ContrastRatio(shot.pixelColor(middle + QPoint(x, 0)), behind) >
+            platform::ContrastRatio(edge, behind))
             edge = shot.pixelColor(middle + QPoint(x, 0));
     return {edge, behind};
 }
@@ -123,7 +124,7 @@ std::vector<bool> InkMask(const QImage& shot, const QRect& area) {
     std::vector<bool> mask;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            mask.push_back(vcl::ContrastRatio(shot.pixelColor(x, y), background) > 1.5);
+            mask.push_back(platform::ContrastRatio(shot.pixelColor(x, y), background) > 1.5);
     return mask;
 }
 
@@ -216,7 +217,7 @@ std::map<QString, Measured> TestX11Contrast::Check(const QString& state, const T
 }
 
 void TestX11Contrast::CheckApart(const QString& what, const QColor& a, const QColor& b) {
-    const double ratio = vcl::ContrastRatio(a, b);
+    const double ratio = platform::ContrastRatio(a, b);
     qInfo("%-35s %5.2f:1  %s against %s", qPrintable(what), ratio, qPrintable(a.name()), qPrintable(b.name()));
     if (ratio < 3.0)
         failures_ << QStringLiteral("%1: %2:1, %3 against %4").arg(what).arg(ratio, 0, 'f', 2).arg(a.name(), b.name());
@@ -322,8 +323,8 @@ void TestX11Contrast::everyTextStandsOut() {
             const double share = ink ? double(differ) / ink : 0;
             qInfo("frozen option %d: %.0f %% of its ink in other places; %5.2f:1 between the two states' colours", k,
                   100 * share,
-                  vcl::ContrastRatio(active.at(QStringLiteral("option %1").arg(k)).text,
-                                     frozen.at(QStringLiteral("frozen option %1").arg(k)).text));
+                  platform::ContrastRatio(active.at(QStringLiteral("option %1").arg(k)).text,
+                                          frozen.at(QStringLiteral("frozen option %1").arg(k)).text));
             if (share < 0.2)
                 failures_ << QStringLiteral("frozen option %1 shaped as in use: %2 % of its ink moved")
                                  .arg(k)

@@ -78,7 +78,7 @@ private:
 
 void TestX11Repeats::initTestCase() {
     QVERIFY2(Connection(), "not on an X display");
-    vcl::PassHeldPageKeysOnce();
+    platform::PassHeldPageKeysOnce();
 }
 
 // A release then a press of the same key, gap milliseconds apart by the server's clock, on every keycode

@@ -128,7 +128,7 @@ private:
 void TestX11WindowButtons::initTestCase() {
     const QStringList command = qEnvironmentVariable("KOMPTEST_WM").split(u' ', Qt::SkipEmptyParts);
     QVERIFY2(!command.isEmpty(), "KOMPTEST_WM names the window manager's command line");
-    QVERIFY2(!vcl::WindowManagerRuns(), "a window manager runs already");
+    QVERIFY2(!platform::WindowManagerRuns(), "a window manager runs already");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home_.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -137,7 +137,7 @@ void TestX11WindowButtons::initTestCase() {
     wm_.setStandardOutputFile(QProcess::nullDevice());
     wm_.start(command.front(), command.mid(1));
     QVERIFY2(wm_.waitForStarted(), qPrintable(command.front()));
-    QTRY_VERIFY_WITH_TIMEOUT(vcl::WindowManagerRuns() || wm_.state() != QProcess::Running, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(platform::WindowManagerRuns() || wm_.state() != QProcess::Running, kWait);
     QVERIFY2(wm_.state() == QProcess::Running, "the window manager ended");
     // Some announce themselves before they manage windows (openbox, KWin): a little time for the rest.
     QTest::qWait(1000);
