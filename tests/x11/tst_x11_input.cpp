@@ -180,11 +180,11 @@ void TestX11Input::anotherProgramsText() {
     const qint64 resident = ResidentBytes();
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Seen on Qt 6.8.2 (Debian 13): a 5 MB drop was cut to the box's room, but Qt itself had read the whole
-    // of it (10.5 MB more resident after it), and the silent drag source of the next row then never took
-    // the selection. Until the drop is bounded there too, its rows are not judged on these versions.
-    if (selection == QLatin1String("drop"))
-        QSKIP("a drop's data is read whole by Qt 6.8 itself: not yet bounded there");
+    // Seen on Qt 6.8.2 (Debian 13): a 5 MB drop was cut to the box's room, but the program was 10.5 MB
+    // larger after it (twice the drop: as if its whole text had been read, not yet traced), and the silent
+    // drag source of the next row then never took the selection. Until a drop is bounded there too, its
+    // rows are not judged on these versions.
+    if (selection == QLatin1String("drop")) QSKIP("a drop is not yet bounded on Qt 6.8 and later");
 #endif
     StallWatch stalls;
     std::unique_ptr<Peer> peer;
