@@ -19,12 +19,15 @@ desktop=$1
 program=$2
 work=$(mktemp -d)
 pids=()
-# The program is ended by its own process id, never through faketime's wrapper (which would leave its
-# shared memory behind); every daemon is asked to end and killed after 3 s.
+wrapper=
+# The program is ended by its own process id, never through faketime's wrapper: a wrapper signalled itself
+# leaves its semaphore and shared memory in /dev/shm, and a later wrapper given the same pid cannot start.
+# It ends by itself once its program has; the test fails if it left them. Every daemon is asked to end
+# and killed after 3 s.
 cleanup() {
-  local pid
+  local status=$? pid
   for pid in "${pids[@]}"; do
-    pkill -TERM -P "$pid" 2>/dev/null || true
+    pkill -TERM -P "$pid" 2>/dev/null && [ "$pid" = "$wrapper" ] && continue
     kill -TERM "$pid" 2>/dev/null || true
   done
   for pid in "${pids[@]}"; do
@@ -33,6 +36,18 @@ cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   rm -rf "$work"
+  if [ -n "$wrapper" ]; then
+    local path left=()
+    for path in "/dev/shm/sem.faketime_sem_$wrapper" "/dev/shm/faketime_shm_$wrapper"; do
+      [ -e "$path" ] && left+=("$path")
+    done
+    if [ ${#left[@]} -gt 0 ]; then
+      echo "FAIL $desktop: faketime's wrapper left ${left[*]}"
+      rm -f "${left[@]}"
+      status=1
+    fi
+  fi
+  exit "$status"
 }
 trap cleanup EXIT
 fail() {
@@ -173,7 +188,8 @@ esac
 echo "$desktop: the desktop's daemons run ($(at))"
 
 QT_QPA_PLATFORM=xcb faketime -f '+0 x20' "$program" >"$work/program.log" 2>&1 &
-pids+=($!)
+wrapper=$!
+pids+=("$wrapper")
 for _ in $(seq 200); do
   xdotool search --class '^komptest$' >/dev/null 2>&1 && break
   sleep 0.1

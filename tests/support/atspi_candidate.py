@@ -49,10 +49,18 @@ def faketime_leftovers(pid):
             if os.path.exists(path)]
 
 
+def is_faketime(process):
+    """Whether the test started process as faketime's wrapper."""
+    args = process.args if isinstance(process.args, (list, tuple)) else [process.args]
+    return os.path.basename(os.fspath(args[0])) == "faketime"
+
+
 def end_program(process, signum=signal.SIGTERM, timeout=10):
     """Ends a program the test started, directly or under faketime: the program is signalled, never
     faketime's wrapper above it, which then ends by itself and cleans up. A wrapper that does not end is
-    killed, what it left is removed, and the test fails; so does a wrapper that left its objects."""
+    killed, what it left is removed, and the test fails; so does a wrapper that left its objects. Objects
+    named by the pid of a process that is no wrapper are another, earlier wrapper's: not this test's."""
+    wrapper = is_faketime(process)
     if process.poll() is None:
         children = [int(entry) for entry in os.listdir("/proc") if entry.isdigit() and parent_of(entry) == process.pid]
         for pid in children or [process.pid]:
@@ -65,10 +73,10 @@ def end_program(process, signum=signal.SIGTERM, timeout=10):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
-            for path in faketime_leftovers(process.pid):
+            for path in faketime_leftovers(process.pid) if wrapper else []:
                 os.remove(path)
             raise Broken(f"process {process.pid} did not end within {timeout} s of its program's signal")
-    left = faketime_leftovers(process.pid)
+    left = faketime_leftovers(process.pid) if wrapper else []
     if left:
         for path in left:
             os.remove(path)

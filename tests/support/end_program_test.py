@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """end_program's checks seen to fire, on real programs under Debian's faketime: a program ended through
 it leaves nothing behind; a faketime wrapper signalled itself (which end_program never does) leaves its
-semaphore and shared memory, and end_program fails the test for them and removes them; a program that
-outlives its signal fails it too. Needs no display."""
+semaphore and shared memory, and end_program fails the test for them and removes them; objects of an
+earlier wrapper under the pid of a program started directly fail nothing; a program that outlives its
+signal fails the test too. Needs no display."""
 
 import os
 import signal
@@ -44,6 +45,25 @@ class EndProgram(unittest.TestCase):
             os.kill(program, signal.SIGKILL)  # the wrapper's program, left without it
             for path in faketime_leftovers(process.pid):  # should the check have left them
                 os.remove(path)
+
+    def test_an_earlier_wrappers_objects_are_not_a_plain_programs(self):
+        # A wrapper signalled in an earlier run left its objects under a pid that a program started
+        # directly (no wrapper) now has: they are not this test's, and it does not fail for them.
+        process = subprocess.Popen(["sleep", "60"])
+        stale = [f"/dev/shm/sem.faketime_sem_{process.pid}", f"/dev/shm/faketime_shm_{process.pid}"]
+        try:
+            for path in stale:
+                with open(path, "x"):
+                    pass
+            end_program(process)
+            self.assertIsNotNone(process.poll())
+            self.assertEqual(faketime_leftovers(process.pid), stale)
+        finally:
+            process.kill()
+            process.wait()
+            for path in stale:
+                if os.path.exists(path):
+                    os.remove(path)
 
     def test_a_program_that_outlives_its_signal_fails_the_test(self):
         process = subprocess.Popen([sys.executable, "-c", "import signal, time\n"
