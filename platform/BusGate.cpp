@@ -3,10 +3,10 @@
 
 #include "platform/BusGate.h"
 
-#include "platform/Accessibility.h"
 #include "platform/AtSpi.h"
 #include "platform/BusPixels.h"
 #include "platform/Reach.h"
+#include "platform/TextLimits.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,8 +3,10 @@
 
 #include "ui/Zbform1.h"
 
-#include "platform/Accessibility.h"
+#include "platform/AccessibleButton.h"
+#include "platform/Announcements.h"
 #include "platform/ScreenReader.h"
+#include "platform/UnseenControls.h"
 #include "platform/WindowMenu.h"
 #include "platform/WindowSystem.h"
 #include "testdata/Bank.h"

@@ -4,7 +4,11 @@
 #include "vcl/AccessibleControls.h"
 
 #include "platform/Accessibility.h"
+#include "platform/AccessibleButton.h"
+#include "platform/AccessibleTextBox.h"
+#include "platform/CaptionText.h"
 #include "platform/Reach.h"
+#include "platform/UnseenControls.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/StdCtrls.h"

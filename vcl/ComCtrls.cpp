@@ -3,8 +3,8 @@
 
 #include "vcl/ComCtrls.h"
 
-#include "platform/Accessibility.h"
 #include "platform/Selection.h"
+#include "platform/TextLimits.h"
 #include "vcl/Classes.h"
 
 #include <QClipboard>

@@ -8,7 +8,7 @@
 #include "support/TestMain.h"
 #include "support/TestWindow.h"
 
-#include "platform/Accessibility.h"
+#include "platform/AccessibleCache.h"
 #include "testdata/Bank.h"
 
 #include <QAccessible>

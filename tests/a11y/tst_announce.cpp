@@ -4,7 +4,7 @@
 // What a screen reader is told as controls change: each change once, and nothing for no change. Runs on
 // a real X display with an accessibility bus (x11-session.sh --a11y): elsewhere Qt tells nobody anything.
 
-#include "platform/Accessibility.h"
+#include "platform/AccessibilityEvents.h"
 #include "support/Answers.h"
 #include "support/TestMain.h"
 #include "support/TestWindow.h"

@@ -5,8 +5,8 @@
 // object they are for. That the running program answers every request at once, whatever it holds, is the
 // real-window grid's part (x11-real-bus-grid).
 
-#include "platform/Accessibility.h"
 #include "platform/BusGate.h"
+#include "platform/TextLimits.h"
 #include "support/TestMain.h"
 #include "vcl/AccessibleControls.h"
 #include "vcl/ComCtrls.h"
