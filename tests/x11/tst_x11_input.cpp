@@ -188,7 +188,7 @@ void TestX11Input::anotherProgramsText() {
     } else {
         peer = std::make_unique<Peer>(QStringList{selection, owned});
     }
-    QVERIFY2(peer->Ready(), "the peer did not take the selection");
+    QVERIFY2(peer->Ready(), "the peer did not take the selection (a drop: the window did not answer its drag)");
     QElapsedTimer taken;
     taken.start();
     channel(window);
