@@ -98,7 +98,14 @@ bool Inserts(const QKeyEvent* event) {
 // has the fault). Another program's data is never asked of Qt's clipboard, which would wait 5 s for each
 // request to an owner that does not answer: whether there is any is the X server's answer, and the text
 // is read within a bound of time.
+//
+// A drag from another program is answered from the formats its source offers (the X server has them): Qt's
+// own answer (QWidgetTextControl::canInsertFromMimeData, measured on 6.8.2, Debian 13) fetches the whole
+// text to see that it is not empty, on entering, on every move and again on the drop. A 5 MB drop was read
+// three times and left the program 11 MB larger; a source that never sends its data held the entering
+// drag more than 5 s, and the source was told nothing in that time. The text itself is read by the box.
 bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const {
+    if (draggingFromOutside_) return source && source->hasText();
     if (const std::optional<platform::TSelection> outside = OutsideSelection(source))
         return platform::SelectionOwnedElsewhere(*outside);
     if constexpr (!kOwnPaste) return TControlOf::canInsertFromMimeData(source);
@@ -107,7 +114,7 @@ bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const {
 
 QString TRichEdit::TextOf(const QMimeData* source) const {
     std::optional<platform::TSelection> outside = OutsideSelection(source);
-    if (droppingFromOutside_ && platform::ReadsSelections()) outside = platform::TSelection::Drop;
+    if (draggingFromOutside_) outside = platform::TSelection::Drop;
     // One character more than the box holds is enough to know that the rest would be cut.
     if (outside) return platform::ReadSelectionText(*outside, qsizetype(MaxLength()) + 1).value_or(QString());
     if (!source || !source->hasText()) return {};
@@ -120,11 +127,24 @@ void TRichEdit::insertFromMimeData(const QMimeData* source) {
     insertPlainText(platform::FitText(this, text, Selected(this)));
 }
 
+// A drag from this program has its data in the event; another program's is read by the box, on X11 (where
+// the box has the display's selections to read it from).
+void TRichEdit::Drag(const QDropEvent* event, const std::function<void()>& handle) {
+    draggingFromOutside_ = event->source() == nullptr && platform::ReadsSelections();
+    handle();
+    draggingFromOutside_ = false;
+}
+
+void TRichEdit::dragEnterEvent(QDragEnterEvent* event) {
+    Drag(event, [this, event] { TControlOf::dragEnterEvent(event); });
+}
+
+void TRichEdit::dragMoveEvent(QDragMoveEvent* event) {
+    Drag(event, [this, event] { TControlOf::dragMoveEvent(event); });
+}
+
 void TRichEdit::dropEvent(QDropEvent* event) {
-    // A drag from this program has its data in the event; another program's is read by the box.
-    droppingFromOutside_ = event->source() == nullptr;
-    TControlOf::dropEvent(event);
-    droppingFromOutside_ = false;
+    Drag(event, [this, event] { TControlOf::dropEvent(event); });
 }
 
 void TRichEdit::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QTextEdit>
 
+#include <functional>
 #include <utility>
 
 namespace vcl {
@@ -64,13 +65,17 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     TRichEditLines lines_{this};
     QList<int> windowKeys_;
-    // A drop from another program is on its way into the text (its data is read by the box itself).
-    bool droppingFromOutside_ = false;
+    // A drag from another program is being answered: whether it may drop, or its drop (its data is read by
+    // the box itself, never through Qt).
+    bool draggingFromOutside_ = false;
+    void Drag(const QDropEvent* event, const std::function<void()>& handle);
     // The text that a paste, a middle click or a drop gives; nothing where the source gives none in time.
     QString TextOf(const QMimeData* source) const;
     // The text takes the box's font when the box is shown: laying it out in a font loads that font, and

@@ -179,13 +179,6 @@ void TestX11Input::anotherProgramsText() {
     QTest::qWait(200);
     const qint64 resident = ResidentBytes();
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Seen on Qt 6.8.2 (Debian 13): a 5 MB drop was cut to the box's room, but the program was 10.5 MB
-    // larger after it (twice the drop: as if its whole text had been read, not yet traced), and the silent
-    // drag source of the next row then never took the selection. Until a drop is bounded there too, its
-    // rows are not judged on these versions.
-    if (selection == QLatin1String("drop")) QSKIP("a drop is not yet bounded on Qt 6.8 and later");
-#endif
     StallWatch stalls;
     std::unique_ptr<Peer> peer;
     if (selection == QLatin1String("drop")) {
@@ -195,7 +188,7 @@ void TestX11Input::anotherProgramsText() {
     } else {
         peer = std::make_unique<Peer>(QStringList{selection, owned});
     }
-    QVERIFY2(peer->Ready(), "the peer did not take the selection");
+    QVERIFY2(peer->Ready(), "the peer did not take the selection (a drop: the window did not answer its drag)");
     QElapsedTimer taken;
     taken.start();
     channel(window);
