@@ -6,6 +6,7 @@ the accessibility bus (its tree through pyatspi, plain messages through Gio), th
 libfaketime, X's screen saver, speech-dispatcher writing text and Orca reading the program.
 
 The tests find the package on PYTHONPATH (tests/python): CTest's environment for every test carries it
-(tests/CMakeLists.txt), debian/tests' commands set it, and a hand-run benchmark is given it. Each module
-imports only what it needs, so a test that wants no display (end_program's checks) loads no bus library.
+(tests/CMakeLists.txt), debian/tests' commands and script/bench set it, and a script run by hand is
+given it. Each module imports only what it needs, so a test that wants no display (end_program's checks)
+loads no bus library.
 """
