@@ -79,6 +79,12 @@ def installed_command(command, program="/usr/bin/komptest"):
         raise Broken(f"the command {command!r} is {found}, not the installed {program}")
 
 
+def desktop_environment():
+    """The test's environment as a desktop's: without the platform the tests choose, and without the
+    tests' own PYTHONPATH, which is no desktop's and would reach Orca, a Python program."""
+    return {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "PYTHONPATH")}
+
+
 class Program:
     """The program started by a command line, and its accessibility tree. The session's bus is private to
     this run, so the one application named as the program's window is ours."""
@@ -219,7 +225,7 @@ def desktop():
     command = exec_line(APP_ENTRY)
     installed_command(command)
     # As a desktop starts it: the platform is Qt's choice, the locale not Russian.
-    environment = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
+    environment = desktop_environment()
     environment.update(LANG="C.UTF-8", LC_ALL="")
     program = Program(command.split(), environment)
     try:
@@ -245,7 +251,7 @@ class Session:
     def __init__(self, command, home, extra=None):
         installed_command(command.split()[0], SESSION_COMMAND)
         self.home = home
-        environment = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
+        environment = desktop_environment()
         environment.update(HOME=home, LANG="C.UTF-8", LC_ALL="", **(extra or {}))
         self.program = Program(["/etc/X11/Xsession", command], environment)
 

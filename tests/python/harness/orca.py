@@ -35,7 +35,9 @@ class Orca:
             json.dump({"general": {}, "pronunciations": {}, "keybindings": {},
                        "profiles": {"default": {"profile": ["Default", "default"]}}}, settings)
         self.speech = Speech(work, os.path.join(work, "home"), LANG="C.UTF-8", LC_ALL="")
-        self.env = dict(os.environ, **self.speech.environment)
+        # Orca is a Python program of the system's: the tests' PYTHONPATH is none of its business (reaching
+        # the kiosk session's Orca, it was seen to outlive the session).
+        self.env = dict({k: v for k, v in os.environ.items() if k != "PYTHONPATH"}, **self.speech.environment)
         self.log = os.path.join(work, "orca.log")
         self.orca = subprocess.Popen(
             ["orca", "--enable", "braille", "-u", os.path.join(work, "prefs"), "--debug-file", self.log],
