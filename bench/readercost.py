@@ -5,7 +5,8 @@
 written in plain Qt (bench_samescreen), and what share of the program's work the gate in front of Qt's
 bridge takes while Orca follows focus changes.
 
-    x11-session.sh --a11y /usr/bin/python3 bench/readercost.py BUILD_DIR [--requests N] [--tabs N]
+    PYTHONPATH=tests/python tests/support/x11-session.sh --a11y /usr/bin/python3 bench/readercost.py BUILD_DIR \
+        [--requests N] [--tabs N]
 
 requests: each program runs under callgrind; once it is on the accessibility bus the counters are zeroed,
 N requests of one kind are sent to the same object of both (the question box's text, hidden on the first screen of both, the topic line's name, a variant
@@ -26,61 +27,32 @@ import sys
 import tempfile
 import time
 
-import gi
+from gi.repository import GLib
 
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from harness import bus as a11y_bus
+from harness.bus import ACCESSIBLE, ROOT
+from harness.checks import Broken, wait_for
+from harness.orca import Orca, orca_to_ourselves
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REQUEST_TARGET = 1.05
 GATE_TARGET = 0.05
-ACCESSIBLE = "org.a11y.atspi.Accessible"
 ROLE_TEXT = 61  # AT-SPI's role of a text box
 TOPIC = "Тема : Основные устройства и программное обеспечение компьютера"
 
 
-class Fault(Exception):
-    pass
-
-
-def wait_for(what, condition, timeout):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Fault(f"no {what} after {timeout} s")
-        time.sleep(0.2)
-
-
 class Bus:
-    """A plain connection to the accessibility bus, and the program's name on it by its process id."""
+    """A plain connection to the accessibility bus, and the program's name on it by its process id; a
+    program under callgrind is given 30 s an answer."""
 
     def __init__(self):
-        session = Gio.bus_get_sync(Gio.BusType.SESSION)
-        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000).unpack()[0]
-        self.connection = Gio.DBusConnection.new_for_address_sync(
-            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+        self.connection = a11y_bus.connect()
 
-    def call(self, name, path, interface, member, body=None, timeout=30000):
-        return self.connection.call_sync(name, path, interface, member, body, None, Gio.DBusCallFlags.NONE, timeout,
-                                         None).unpack()
+    def call(self, name, path, interface, member, body=None, timeout=30):
+        return a11y_bus.call(self.connection, name, path, interface, member, body, timeout)
 
     def name_of(self, pid):
-        for name in self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames")[0]:
-            if not name.startswith(":"):
-                continue
-            try:
-                owner = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                  "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)))[0]
-                if owner == pid:
-                    self.call(name, "/org/a11y/atspi/accessible/root", ACCESSIBLE, "GetRole")
-                    return name
-            except GLib.GError:
-                pass
-        return None
+        return a11y_bus.name_of(self.connection, pid, 30)
 
     def find(self, name, path, test, depth=0):
         """The first object under path for which test(name, role) holds, breadth first."""
@@ -112,7 +84,7 @@ def last_dump_total(out):
         for line in profile:
             if line.startswith("summary:") or line.startswith("totals:"):
                 return int(line.split()[1])
-    raise Fault(f"no total in {dumps[-1]}")
+    raise Broken(f"no total in {dumps[-1]}")
 
 
 # The requests a reader makes of every object it comes to, each to the same object of both programs.
@@ -133,10 +105,9 @@ def request_costs(bus, program, work, requests):
     process = callgrind(program, out)
     try:
         name = wait_for("program on the accessibility bus", lambda: bus.name_of(process.pid), 120)
-        root = "/org/a11y/atspi/accessible/root"
-        targets = {"topic": wait_for("topic line", lambda: bus.find(name, root, lambda n, r: n == TOPIC), 60),
-                   "button": bus.find(name, root, lambda n, r: n == "Вариант 1"),
-                   "box": bus.find(name, root, lambda n, r: r == ROLE_TEXT)}
+        targets = {"topic": wait_for("topic line", lambda: bus.find(name, ROOT, lambda n, r: n == TOPIC), 60),
+                   "button": bus.find(name, ROOT, lambda n, r: n == "Вариант 1"),
+                   "box": bus.find(name, ROOT, lambda n, r: r == ROLE_TEXT)}
         costs = {}
         for label, target, interface, member, body in KINDS:
             for _ in range(5):  # the first requests of a kind make what the later ones find made
@@ -193,11 +164,6 @@ def gate_costs(profile, source):
 
 
 def gate_share(bus, binary, work, tabs):
-    sys.path.insert(0, os.path.join(HERE, "..", "tests", "a11y"))
-    sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
-    from orca_candidate import Orca  # noqa: E402
-    from atspi_candidate import orca_to_ourselves  # noqa: E402
-
     with orca_to_ourselves():
         orca = Orca(os.path.join(work, "orca"))
         out = os.path.join(work, "focus.callgrind")
@@ -256,6 +222,6 @@ def main():
 if __name__ == "__main__":
     try:
         sys.exit(main())
-    except Fault as fault:
+    except Broken as fault:
         print(f"readercost: {fault}", file=sys.stderr)
         sys.exit(2)

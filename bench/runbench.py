@@ -14,7 +14,7 @@ under heaptrack, short against long), callgrind (a cell click and the result, wi
 reader listening). Exit status 1 when a target is missed, 2 on a fault.
 
 The screen-reader cases run on a real accessibility bus (at-spi2-core's, started by the session) with a
-listener registered for the events a screen reader takes (tests/a11y/reader.py): without both, Qt sends
+listener registered for the events a screen reader takes (harness.reader, in tests/python): without both, Qt sends
 nothing and the case would measure a program nobody listens to.
 """
 
@@ -80,7 +80,7 @@ class XSession:
         self.reader = None
         if reader:
             # The listener asks the session bus for the accessibility bus, which starts it and its registry.
-            self.reader = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "..", "tests", "a11y", "reader.py")], env=self.env,
+            self.reader = subprocess.Popen(["/usr/bin/python3", "-m", "harness.reader"], env=self.env,
                                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             if self.reader.stdout.readline().strip() != "listening":
                 raise Fault("the stand-in screen reader did not start")

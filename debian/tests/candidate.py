@@ -15,7 +15,8 @@ what the window shows through its accessibility tree (AT-SPI) and the X server.
                            the kiosk session with the screen reader: Orca, started by the session, speaks
                            the topic (speech-dispatcher writing text instead of sound)
 
-Run inside tests/support/x11-session.sh --a11y (kiosk: with --no-wm).
+Run inside tests/support/x11-session.sh --a11y (kiosk: with --no-wm), with the tests' package (tests/python)
+on PYTHONPATH.
 """
 
 import os
@@ -29,12 +30,14 @@ import time
 
 import pyatspi
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
-from atspi_candidate import (Broken, descendants, find, find_app, has_state, orca_to_ourselves, question_text,  # noqa: E402
-                             run_case, wait_for)
-from screensaver import SAVER_SECONDS, saver_timeout, screen_saver_comes, screen_stays_on, set_up_screen_saver  # noqa: E402
-WINDOW_HELPER = os.path.join(HERE, "..", "..", "tests", "support", "x11-window.sh")
+from harness.checks import Broken, run_case, wait_for
+from harness.orca import orca_to_ourselves
+from harness.processes import processes_below, stop_process
+from harness.screensaver import SAVER_SECONDS, saver_timeout, screen_saver_comes, screen_stays_on, set_up_screen_saver
+from harness.speech import Speech
+from harness.tree import descendants, find, find_app, has_state, question_text
+from harness.x11 import WINDOW_HELPER, focused_window, geometry, screen_size, visible_window
+
 APP_ENTRY = "/usr/share/applications/org.komptest.komptest.desktop"
 SESSION_ENTRY = "/usr/share/xsessions/org.komptest.komptest.kiosk.desktop"
 READER_SESSION_ENTRY = "/usr/share/xsessions/org.komptest.komptest.kiosk-screen-reader.desktop"
@@ -60,12 +63,6 @@ def key(name):
     run("xdotool", "key", name)
 
 
-def probe(*command):
-    """The output of a command that may fail while the thing asked about is not there yet, or None."""
-    done = subprocess.run(command, capture_output=True, text=True, timeout=20)
-    return done.stdout.strip() if done.returncode == 0 else None
-
-
 def exec_line(entry):
     """The command of a desktop entry (ours carry no field codes)."""
     with open(entry, encoding="utf-8") as lines:
@@ -80,6 +77,12 @@ def installed_command(command, program="/usr/bin/komptest"):
     found = shutil.which(command.split()[0])
     if found is None or os.path.realpath(found) != program:
         raise Broken(f"the command {command!r} is {found}, not the installed {program}")
+
+
+def desktop_environment():
+    """The test's environment as a desktop's: without the platform the tests choose, and without the
+    tests' own PYTHONPATH, which is no desktop's and would reach Orca, a Python program."""
+    return {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "PYTHONPATH")}
 
 
 class Program:
@@ -142,13 +145,7 @@ class Program:
         return label.name.split(" Время работы  ")[0] if prefix == "Результат " else label.name
 
     def kill(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
 
 
 def check_russian_window(program, window):
@@ -224,18 +221,11 @@ def tab_to(program, button, presses):
     wait_for(f"{button} focused by Tab", lambda: program.focused_button(button))
 
 
-def visible_window(pid):
-    """With no window manager there is no client list: the viewable window of the process, found in the tree."""
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True,
-                           text=True, timeout=20)
-    return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
-
-
 def desktop():
     command = exec_line(APP_ENTRY)
     installed_command(command)
     # As a desktop starts it: the platform is Qt's choice, the locale not Russian.
-    environment = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
+    environment = desktop_environment()
     environment.update(LANG="C.UTF-8", LC_ALL="")
     program = Program(command.split(), environment)
     try:
@@ -261,7 +251,7 @@ class Session:
     def __init__(self, command, home, extra=None):
         installed_command(command.split()[0], SESSION_COMMAND)
         self.home = home
-        environment = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
+        environment = desktop_environment()
         environment.update(HOME=home, LANG="C.UTF-8", LC_ALL="", **(extra or {}))
         self.program = Program(["/etc/X11/Xsession", command], environment)
 
@@ -275,20 +265,15 @@ class Session:
 def kiosk_window(program):
     """The window of the program found in the accessibility tree: it covers the screen and has the keyboard."""
     window = wait_for("the window in view", lambda: visible_window(program.app.get_process_id()), 30)
-    screen = run("xdotool", "getdisplaygeometry").split()
-
-    def geometry():
-        place = dict(line.split("=", 1) for line in run("xdotool", "getwindowgeometry", "--shell", window).split())
-        return [place["X"], place["Y"], place["WIDTH"], place["HEIGHT"]]
-
+    screen = screen_size()
     try:
-        wait_for("the window covering the screen", lambda: geometry() == ["0", "0", *screen])
+        wait_for("the window covering the screen", lambda: geometry(window) == [0, 0, *screen])
     except Broken:
-        raise Broken(f"the window lies at {geometry()} on a screen of {screen}")
+        raise Broken(f"the window lies at {geometry(window)} on a screen of {screen}")
     # While the focus is PointerRoot (nothing has it yet) xdotool exits 1: that is "not yet".
-    wait_for("the keyboard focus on the window", lambda: probe("xdotool", "getwindowfocus") == window)
+    wait_for("the keyboard focus on the window", lambda: focused_window() == window)
     wait_for("Вариант 1 focused", lambda: program.focused_button("Вариант 1"))
-    return window, geometry(), screen
+    return window, geometry(window), screen
 
 
 def kiosk():
@@ -331,42 +316,6 @@ def kiosk():
             program.kill()
 
 
-def speech_dispatcher(work):
-    """speech-dispatcher writing what it is given to say to a file instead of a sound device; returns the
-    process, the file and the environment that leads Orca to it."""
-    conf = os.path.join(work, "speechd")
-    os.makedirs(os.path.join(conf, "modules"))
-    os.makedirs(os.path.join(work, "speechd-log"))
-    spoken = os.path.join(work, "spoken.txt")
-    with open(os.path.join(work, ".libao"), "w") as libao:
-        libao.write("default_driver=null\n")
-    with open(os.path.join(conf, "speechd.conf"), "w") as config:
-        config.write('AddModule "text" "sd_generic" "text.conf"\nDefaultModule text\n'
-                     'DefaultLanguage "ru"\nAudioOutputMethod "libao"\n')
-    with open(os.path.join(conf, "modules", "text.conf"), "w") as module:
-        module.write(f"GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> {spoken}\"\n"
-                     'GenericLanguage "ru" "ru" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
-                     # Orca 48 asks for the language of its locale (C): UTF-8 there too, or the module
-                     # writes a question mark for every Cyrillic letter.
-                     'GenericLanguage "c" "c" "utf-8"\n'
-                     'AddVoice "ru" "MALE1" "ru"\nAddVoice "en" "MALE1" "en"\n')
-    socket = os.path.join(work, "speechd.sock")
-    environment = dict(HOME=work, GSETTINGS_BACKEND="memory", XDG_CONFIG_HOME=os.path.join(work, ".config"),
-                       XDG_DATA_HOME=os.path.join(work, ".local", "share"), XDG_CACHE_HOME=os.path.join(work, ".cache"),
-                       SPEECHD_ADDRESS="unix_socket:" + socket)
-    process = subprocess.Popen(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket, "-c", "unix_socket",
-                                "-L", os.path.join(work, "speechd-log")], env=dict(os.environ, **environment),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for("speech-dispatcher's socket", lambda: os.path.exists(socket), 20)
-    return process, spoken, environment
-
-
-def processes_below(pid):
-    """Every process below pid, children first."""
-    found = subprocess.run(["pgrep", "-P", str(pid)], capture_output=True, text=True).stdout.split()
-    return found + [below for child in found for below in processes_below(child)]
-
-
 def orcas(session):
     """The Orca processes the session's command started (through its watch of the reader)."""
     def name(pid):
@@ -393,18 +342,12 @@ def kiosk_screen_reader():
         # Asked before the session starts: "orca --version" is an Orca process too, and the session's Orca,
         # seeing it, would take it for another screen reader and end at once.
         major = orca_major()
-        speechd, spoken, environment = speech_dispatcher(home)
+        speech = Speech(home, home)
+        environment = dict(speech.environment)
         environment.pop("HOME")
         session = Session(command, home, environment)
         program = session.program
-
-        def heard():
-            try:
-                with open(spoken, encoding="utf-8", errors="replace") as said:
-                    return said.read()
-            except FileNotFoundError:
-                return ""
-
+        heard = speech.heard
         try:
             kiosk_window(program)
             # Orca 43 and 48 say the topic with the button the focus rests on as the window comes up. Orca 51,
@@ -430,8 +373,7 @@ def kiosk_screen_reader():
             raise
         finally:
             program.kill()
-            speechd.terminate()
-            speechd.wait(10)
+            speech.stop()
         # The session ends with its reader.
         wait_for("Orca ending with the session", lambda: not any(os.path.exists(f"/proc/{pid}") for pid in readers), 15)
 

@@ -11,15 +11,14 @@ in for a sound device); Orca gets settings and a home of its own in a temporary 
 until speech-dispatcher has been given something to say; Orca's debug log, whose "SPEECH OUTPUT" lines come
 with a lag, is read at the end and split into steps by time stamp; its "BRAILLE LINE" entries (braille is
 on, with no display attached) tell what the braille line showed. What each step must bring is the
-contract's (contract.py), the same on Orca 43, 48 and 51. Every wait polls for a condition with a deadline.
+contract's (contract.py, beside this script), the same on Orca 43, 48 and 51. Every wait polls for a
+condition with a deadline.
 """
 
-import os
 import datetime
-import json
+import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -27,17 +26,12 @@ import time
 
 import pyatspi
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import contract  # noqa: E402
-from atspi_candidate import (Broken, descendants, end_program, orca_to_ourselves, process_app,  # noqa: E402
-                             question_text, wait_for)
+import contract
+from harness.checks import Broken, wait_for
+from harness.orca import Orca, orca_to_ourselves
+from harness.processes import end_program
+from harness.tree import descendants, process_app, question_text
 
-# A line of Orca's log: SPEECH OUTPUT: 'text' then, for a voice of its own, voice=name, then the voice.
-# Orca 43 logs a review's word or line with its voice in a list ('text'[{...}]).
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?\[?\{")
-# A line of the braille display: BRAILLE LINE:  'text'.
-BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'")
 # Orca says a role by the name AT-SPI gives it: a push button is a "push button" to AT-SPI 2.46 (Debian 12)
 # and a "button" to 2.56 (Debian 13).
 BUTTON = pyatspi.Atspi.role_get_name(pyatspi.ROLE_PUSH_BUTTON)
@@ -75,110 +69,6 @@ def said_as(text, utterance):
         before = said[:-len(text)].split()
         return said.endswith(text) and (not before or (said[:-len(text)].endswith(" ") and before[-1] != "not"))
     return contract.count(text, utterance) > 0
-
-
-class Orca:
-    """speech-dispatcher and Orca, each with its settings in work; spoken() is what Orca said so far."""
-
-    def __init__(self, work):
-        self.work = work
-        home = os.path.join(work, "home")
-        conf = os.path.join(work, "speechd")
-        os.makedirs(os.path.join(conf, "modules"))
-        os.makedirs(os.path.join(work, "prefs"))
-        # Orca's defaults: "Speak object position" off, as the program names each option with its place
-        # (on, Orca would say the place a second time in its own words).
-        with open(os.path.join(work, "prefs", "user-settings.conf"), "w") as settings:
-            json.dump({"general": {}, "pronunciations": {}, "keybindings": {},
-                       "profiles": {"default": {"profile": ["Default", "default"]}}}, settings)
-        os.makedirs(os.path.join(work, "speechd-log"))
-        os.makedirs(home)
-        with open(os.path.join(home, ".libao"), "w") as libao:
-            libao.write("default_driver=null\n")
-        with open(os.path.join(conf, "speechd.conf"), "w") as config:
-            config.write('AddModule "text" "sd_generic" "text.conf"\nDefaultModule text\n'
-                         'DefaultLanguage "ru"\nAudioOutputMethod "libao"\n')
-        with open(os.path.join(conf, "modules", "text.conf"), "w") as module:
-            spoken = os.path.join(work, "spoken.txt")
-            module.write(f"GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> {spoken}\"\n"
-                         'GenericLanguage "ru" "ru" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
-                         # Orca 48 asks for the language of its locale (C): UTF-8 there too, or the module
-                         # writes a question mark for every Cyrillic letter.
-                         'GenericLanguage "c" "c" "utf-8"\n'
-                         'AddVoice "ru" "MALE1" "ru"\nAddVoice "en" "MALE1" "en"\n')
-        socket = os.path.join(work, "speechd.sock")
-        self.env = dict(os.environ, HOME=home, GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LC_ALL="",
-                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                        SPEECHD_ADDRESS="unix_socket:" + socket)
-        self.speechd = subprocess.Popen(
-            ["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket, "-c", "unix_socket",
-             "-L", os.path.join(work, "speechd-log")],
-            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("speech-dispatcher's socket", lambda: os.path.exists(socket), 20)
-        self.spoken_file = spoken
-        self.log = os.path.join(work, "orca.log")
-        self.orca = subprocess.Popen(
-            ["orca", "--enable", "braille", "-u", os.path.join(work, "prefs"), "--debug-file", self.log],
-            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("Orca to start", lambda: "Screen reader on" in self.heard(), 30)
-
-    def heard(self, start=0):
-        """What speech-dispatcher has been given to say since offset start: it arrives at once, while
-        Orca's own log is written with a lag, so the steps wait on this and check the log at the end."""
-        try:
-            with open(self.spoken_file, encoding="utf-8", errors="replace") as spoken:
-                return spoken.read()[start:]
-        except FileNotFoundError:
-            return ""
-
-    def mark(self):
-        return len(self.heard())
-
-    def spoken(self):
-        """Orca's utterances from its debug log, each with its time stamp as a time of day in seconds."""
-        said = []
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            for line in log:
-                match = SPEECH.search(line)
-                stamp = re.match(r"(\d\d):(\d\d):(\d\d\.\d+) - ", line)
-                if match and stamp:
-                    h, m, sec = stamp.groups()
-                    said.append((int(h) * 3600 + int(m) * 60 + float(sec), match.group(1)))
-        return said
-
-    def braille(self):
-        """The lines Orca put on the braille display, from its debug log (no display is attached)."""
-        return [text for _, text in self.braille_lines()]
-
-    def braille_lines(self):
-        """The braille lines, each with its time stamp as a time of day in seconds."""
-        shown = []
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            for line in log:
-                match = BRAILLE.search(line)
-                stamp = re.match(r"(\d\d):(\d\d):(\d\d\.\d+) - ", line)
-                if match and stamp:
-                    h, m, sec = stamp.groups()
-                    shown.append((int(h) * 3600 + int(m) * 60 + float(sec), match.group(1)))
-        return shown
-
-    def key_presses(self):
-        """The keys whose presses reached Orca (a key the program took first reaches it as a release only)."""
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            return [match.group(1) for line in log
-                    if (match := re.search(r"PROCESS ATSPI_KEY_PRESSED_EVENT: ?'(\S+)'", line))]
-
-    def stop(self):
-        for process in (self.orca, self.speechd):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
 
 
 class Candidate:

@@ -12,7 +12,8 @@ import subprocess
 import sys
 import unittest
 
-from atspi_candidate import Broken, end_program, faketime_leftovers, parent_of, wait_for
+from harness.checks import Broken, wait_for
+from harness.processes import end_program, faketime_leftovers, parent_of
 
 
 def sleep_under_faketime():

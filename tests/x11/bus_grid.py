@@ -26,19 +26,14 @@ import sys
 import time
 import xml.etree.ElementTree as ElementTree
 
-import gi
+import pyatspi
+from gi.repository import Gio, GLib
 
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from harness import bus as a11y_bus
+from harness.bus import ROOT
+from harness.checks import Broken, run_case, wait_for
+from harness.program import SCORE_PREFIX, Program, act, show_all_by_presses
 
-import pyatspi  # noqa: E402
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import Broken, run_case, wait_for  # noqa: E402
-from real_candidate import SCORE_PREFIX, Program, act, show_all_by_presses  # noqa: E402
-
-ROOT = "/org/a11y/atspi/accessible/root"
 PROPERTIES = "org.freedesktop.DBus.Properties"
 INTROSPECTABLE = "org.freedesktop.DBus.Introspectable"
 # The members every object answers whatever its introspection says (D-Bus's own interfaces).
@@ -58,28 +53,10 @@ class Bus:
     """A plain connection to the accessibility bus: messages of any shape, each with a deadline."""
 
     def __init__(self, pid):
-        session = Gio.bus_get_sync(Gio.BusType.SESSION)
-        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000).unpack()[0]
-        self.address = address
-        self.connection = Gio.DBusConnection.new_for_address_sync(
-            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-        self.name = wait_for("the program's name on the accessibility bus", lambda: self._name_of(pid), 10)
-
-    def _name_of(self, pid):
-        names = self.raw("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", None)
-        for name in names.get_body().unpack()[0]:
-            if not name.startswith(":"):
-                continue
-            try:
-                owner = self.raw("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                 "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)))
-                if owner.get_message_type() == Gio.DBusMessageType.METHOD_RETURN and owner.get_body().unpack()[0] == pid:
-                    if self.raw(name, ROOT, INTROSPECTABLE, "Introspect", None).get_message_type() == Gio.DBusMessageType.METHOD_RETURN:
-                        return name
-            except GLib.GError:
-                pass
-        return None
+        self.address = a11y_bus.address()
+        self.connection = a11y_bus.connect()
+        self.name = wait_for("the program's name on the accessibility bus",
+                             lambda: a11y_bus.name_of(self.connection, pid, ANSWER_LIMIT + 4), 10)
 
     def raw(self, destination, path, interface, member, body, timeout=ANSWER_LIMIT + 4):
         message = Gio.DBusMessage.new_method_call(destination, path, interface, member)

@@ -18,9 +18,9 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import (Broken, descendants, end_program, find, has_state, process_app, question_text,  # noqa: E402
-                             run_case, wait_for)
+from harness.checks import Broken, run_case, wait_for
+from harness.processes import end_program
+from harness.tree import descendants, find, has_state, process_app, question_text
 
 LIMIT = 4096
 ANSWER_S = 1.0

@@ -22,18 +22,15 @@ import sys
 import threading
 import time
 
-import gi
+from gi.repository import Gio, GLib
 
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from harness import bus as a11y_bus
+from harness.bus import ACCESSIBLE, DBUS, ROOT, address, connect, pid_of, session
+from harness.checks import Broken, wait_for
 
-ROOT = "/org/a11y/atspi/accessible/root"
-ACCESSIBLE = "org.a11y.atspi.Accessible"
-DBUS = ("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus")
 REGISTRY = "org.a11y.atspi.Registry"
 CONTROLLER = "/org/a11y/atspi/registry/deviceeventcontroller"
 LISTENER = "org.a11y.atspi.DeviceEventListener"
-READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y", "reader.py")
 ANSWER_LIMIT = 1.0
 BACK_LIMIT = 2.0
 MEMORY_LIMIT_KB = 5 * 1024
@@ -43,42 +40,8 @@ FLOOD = 100_000
 ASKED_AGAIN_WITHIN = 4.0
 
 
-class Broken(Exception):
-    pass
-
-
-def wait_for(what, condition, timeout):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Broken(f"no {what} after {timeout} s")
-        time.sleep(0.05)
-
-
-def session():
-    return Gio.bus_get_sync(Gio.BusType.SESSION)
-
-
-def address():
-    return session().call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                               GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000).unpack()[0]
-
-
-def connect():
-    return Gio.DBusConnection.new_for_address_sync(
-        address(), Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-
-
 def call(bus, name, path, interface, member, body=None, timeout=ANSWER_LIMIT + 4):
-    return bus.call_sync(name, path, interface, member, body, None, Gio.DBusCallFlags.NONE, int(timeout * 1000),
-                         None).unpack()
-
-
-def pid_of(bus, name):
-    return call(bus, *DBUS, "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)))[0]
+    return a11y_bus.call(bus, name, path, interface, member, body, timeout)
 
 
 class Program:
@@ -89,15 +52,10 @@ class Program:
         wait_for("the window", lambda: self.window_name() == "Компьютерное тестирование", 30)
 
     def find(self):
-        for name in call(self.bus, *DBUS, "ListNames")[0]:
-            if name.startswith(":"):
-                try:
-                    if pid_of(self.bus, name) == self.process.pid:
-                        call(self.bus, name, ROOT, ACCESSIBLE, "GetRole")
-                        return name
-                except GLib.GError:
-                    pass
-        return None
+        return self.find_on(self.bus)
+
+    def find_on(self, bus):
+        return a11y_bus.name_of(bus, self.process.pid, ANSWER_LIMIT + 4)
 
     def window_name(self, timeout=ANSWER_LIMIT + 4):
         window = call(self.bus, self.name, ROOT, ACCESSIBLE, "GetChildAtIndex", GLib.Variant("(i)", (0,)), timeout)[0]
@@ -352,11 +310,11 @@ CASES = [
 
 
 class Reader:
-    """A stand-in screen reader (tests/a11y/reader.py): registered for a reader's events, so that the
+    """A stand-in screen reader (harness.reader): registered for a reader's events, so that the
     program tells them."""
 
     def __init__(self):
-        self.process = subprocess.Popen(["/usr/bin/python3", READER], stdout=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen(["/usr/bin/python3", "-m", "harness.reader"], stdout=subprocess.PIPE, text=True)
         if self.process.stdout.readline().strip() != "listening":
             raise Broken("the stand-in screen reader did not start")
 
@@ -411,17 +369,6 @@ def try_connect():
         return connect()
     except GLib.GError:
         return None
-
-
-def find_on(self, bus):
-    saved, self.bus = self.bus, bus
-    try:
-        return self.find()
-    finally:
-        self.bus = saved
-
-
-Program.find_on = find_on
 
 
 def main():

@@ -18,17 +18,18 @@ import sys
 
 import pyatspi
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import Broken, end_program, find, process_app, run_case, wait_for  # noqa: E402
+from harness.checks import Broken, run_case, wait_for
+from harness.processes import end_program
+from harness.tree import find, process_app
+from harness.x11 import visible_window
 
 
 def x_geometry(pid):
     """The client area of the process's window on the screen, by the X server: (x, y, width, height)."""
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True)
-    ids = found.stdout.split()
-    if not ids:
+    window = visible_window(pid)
+    if window is None:
         return None
-    info = subprocess.run(["xwininfo", "-id", ids[0]], capture_output=True, text=True).stdout
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
     values = {}
     for line in info.splitlines():
         key, _, value = line.strip().partition(":")

@@ -16,13 +16,8 @@ import subprocess
 import sys
 import tempfile
 
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import Broken, wait_for  # noqa: E402
-
-
-def tool(*args, env):
-    return subprocess.run(list(map(str, args)), capture_output=True, text=True, timeout=10, env=env)
+from harness.checks import Broken, wait_for
+from harness.x11 import geometry, screen_size, visible_window
 
 
 def main(binary):
@@ -41,30 +36,21 @@ def main(binary):
         env = dict(os.environ, DISPLAY=":" + number, LANG="ru_RU.UTF-8", LC_ALL="", LC_TIME="")
         program = subprocess.Popen([binary], env=env)
 
-        def window():
-            ids = tool("xdotool", "search", "--onlyvisible", "--pid", program.pid, env=env).stdout.split()
-            return ids[0] if ids else None
-
-        def geometry(id):
-            out = tool("xdotool", "getwindowgeometry", "--shell", id, env=env).stdout
-            place = dict(line.split("=", 1) for line in out.split())
-            return [int(place[key]) for key in ("X", "Y", "WIDTH", "HEIGHT")]
-
         def screen():
-            return [int(v) for v in tool("xdotool", "getdisplaygeometry", env=env).stdout.split()]
+            return screen_size(env)
 
-        id = wait_for("the window mapped", window, 30)
+        id = wait_for("the window mapped", lambda: visible_window(program.pid, env), 30)
         for size in [None, "1280x1024", "800x600", "1600x1200", "1024x768"]:
             if size:
-                result = tool("xrandr", "-s", size, env=env)
+                result = subprocess.run(["xrandr", "-s", size], capture_output=True, text=True, timeout=10, env=env)
                 if result.returncode != 0:
                     raise Broken(f"xrandr -s {size}: {result.stderr}")
                 wait_for(f"the screen at {size}", lambda: screen() == [int(v) for v in size.split("x")])
             try:
-                wait_for("the window covering the screen", lambda: geometry(id) == [0, 0, *screen()])
+                wait_for("the window covering the screen", lambda: geometry(id, env) == [0, 0, *screen()])
             except Broken:
-                raise Broken(f"the window lies at {geometry(id)} on a screen of {screen()} (after {size or 'start-up'})")
-            print(f"screen {screen()}: window {geometry(id)}")
+                raise Broken(f"the window lies at {geometry(id, env)} on a screen of {screen()} (after {size or 'start-up'})")
+            print(f"screen {screen()}: window {geometry(id, env)}")
         if program.poll() is not None:
             raise Broken(f"komptest ended with {program.returncode}")
     finally:

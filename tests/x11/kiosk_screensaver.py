@@ -11,27 +11,23 @@ clock sped up a hundredfold, so the 30 minutes pass in 18 s; the X server keeps 
 Run by x11-session.sh --no-wm --a11y.
 """
 
-import os
 import subprocess
 import sys
 import time
 
 import pyatspi
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_candidate import Broken, end_program, find, find_app, has_state, run_case, wait_for  # noqa: E402
-from screensaver import SAVER_SECONDS, saver_timeout, screen_saver_comes, screen_stays_on, set_up_screen_saver  # noqa: E402
+from harness.checks import Broken, run_case, wait_for
+from harness.processes import end_program
+from harness.screensaver import SAVER_SECONDS, saver_timeout, screen_saver_comes, screen_stays_on, set_up_screen_saver
+from harness.tree import find, find_app, has_state
+from harness.x11 import focused_window
 
 TITLE = "Компьютерное тестирование"
 
 
 def application():
     return find_app(lambda app: any(window.name == TITLE for window in app))
-
-
-def focused_window():
-    done = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=20)
-    return done.stdout.strip() if done.returncode == 0 else None
 
 
 def kiosk(binary):

@@ -6,7 +6,7 @@ import struct
 import subprocess
 import time
 
-from atspi_candidate import Broken, wait_for
+from harness.checks import Broken, wait_for
 
 # X's screen saver as the kiosk test sets it: after 3 idle seconds it covers the screen with the root
 # window's background (not blanking, which Xvfb does not draw), so a picture of the screen shows it.

@@ -1,12 +1,13 @@
-#!/usr/bin/python3
 # SPDX-FileCopyrightText: 2026 The komptest developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A stand-in screen reader: it registers for the events a screen reader listens to (focus, object and
 window events) on the accessibility bus, so that a Qt program sends them, and counts what arrives without
 asking the program anything back (a question would add work of its own to what the benchmarks measure).
 
-    reader.py                  prints "listening" once registered; on SIGTERM prints "events=N" and ends
-    reader.py COMMAND [ARGS]   runs the command once registered and ends with its exit status
+    python3 -m harness.reader                  prints "listening" once registered; on SIGTERM prints
+                                               "events=N" and ends
+    python3 -m harness.reader COMMAND [ARGS]   runs the command once registered and ends with its exit
+                                               status
 
 Run with Debian's system Python (python3-pyatspi), inside a session with an accessibility bus
 (tests/support/x11-session.sh --a11y).
