@@ -194,7 +194,8 @@ bool GroupBoxThreads() {
 }
 
 // A radio button's ring as Fusion draws it, unchecked, on the face of each colour scheme qt6ct ships: the
-// ring is a fixed shade, which on a dark face stands out far less than WCAG's 3:1 for what is not text.
+// ring is a fixed shade of the face, which stands out less than WCAG's 3:1 for what is not text (on a
+// dark face hardly at all).
 constexpr double kVisibleMark = 3.0;
 
 double Luminance(const QColor& colour) {
