@@ -22,7 +22,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -38,6 +37,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -234,7 +234,7 @@ std::optional<QPalette> Scheme(const QString& path) {
 }
 
 std::optional<bool> RadioRing() {
-    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     const QDir schemes(QStringLiteral("/usr/share/qt6ct/colors"), QStringLiteral("*.conf"));
     bool faint = false;
     int read = 0;
