@@ -1,18 +1,21 @@
 #!/usr/bin/python3
 # SPDX-FileCopyrightText: 2026 The komptest developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Qt's own accessibility bridge, with no gate in front of it, given the messages that crash it on Qt 6.4:
+"""Qt's own accessibility bridge, with no gate in front of it, given what it mishandles on Qt 6.4:
 
-    bridge_canary.py QT_CANARY CASE KNOWN_VERSIONS
+    bridge_canary.py QT_CANARY CASE KNOWN_VERSIONS [SELECTION_PEER]
 
 CASE is one of get-all (Properties.GetAll on the root, as `busctl introspect` sends it), few-arguments
 (GetChildAtIndex with no argument) and nan-value (the scroll bar's SetCurrentValue of NaN, 1e308, -1e308 and
-NaN). A fresh
-`qt_canary bridge` window takes the message; the fault shows where that process dies of it. Fails with
-"Qt fixed ..." where a version (major.minor) in KNOWN_VERSIONS (comma-separated) no longer shows it, and
-where it cannot tell; elsewhere it reports. Run by x11-session.sh --a11y.
+NaN), where the fault shows if the window dies of the message; paste-silent (the text box's PasteText while
+SELECTION_PEER owns the clipboard and never answers), where it shows if the window is held for seconds; and
+scaled-extents (the window's extents under QT_SCALE_FACTOR), where it shows if they are the X window's
+divided by the scale. A fresh `qt_canary bridge` window takes the message. Fails with "Qt fixed ..." where
+a version (major.minor) in KNOWN_VERSIONS (comma-separated) no longer shows it, and where it cannot tell;
+elsewhere it reports. Run by x11-session.sh --a11y.
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -29,7 +32,14 @@ CASES = {
     "get-all": ("the bridge's crash on Properties.GetAll", "platform/BusGate.cpp"),
     "few-arguments": ("the bridge's crash on a call with too few arguments", "platform/BusGate.cpp"),
     "nan-value": ("the scroll bar's crash on values of NaN and 1e308", "platform/BusGate.cpp"),
+    "paste-silent": ("the bridge's paste through the X clipboard, held by an owner that never answers",
+                     "platform/BusGate.cpp"),
+    "scaled-extents": ("the bridge's extents in Qt's pixels under a scale factor", "platform/BusPixels.cpp"),
 }
+# Qt 6.4's X clipboard waits 5 s for each request to an owner that never answers; a paste answered and the
+# window's next answer within a second is no wait.
+HELD_S = 4
+PROMPT_S = 1
 
 
 def accessibility_bus():
@@ -51,14 +61,16 @@ def name_of(bus, pid):
     return None
 
 
-def send(bus, destination, interface, member, body, path=ROOT):
+def send(bus, destination, interface, member, body, path=ROOT, timeout_ms=5000):
+    """Whether an answer (a reply or an error) came within the time."""
     message = Gio.DBusMessage.new_method_call(destination, path, interface, member)
     if body is not None:
         message.set_body(body)
     try:
-        bus.send_message_with_reply_sync(message, Gio.DBusSendMessageFlags.NONE, 5000)
+        bus.send_message_with_reply_sync(message, Gio.DBusSendMessageFlags.NONE, timeout_ms)
+        return True
     except GLib.GError:
-        pass  # no answer: the process is asked after
+        return False  # no answer: the process is asked after
 
 
 def application(pid):
@@ -86,19 +98,84 @@ def with_role(node, role):
     return None
 
 
+def x_size(pid):
+    """The size of the process's window as the X server has it."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True)
+    for window in found.stdout.split():
+        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+        values = dict(line.strip().partition(":")[::2] for line in info.splitlines() if ":" in line)
+        try:
+            return int(values["Width"]), int(values["Height"])
+        except (KeyError, ValueError):
+            continue
+    return None
+
+
 def main():
     program, case, known = sys.argv[1], sys.argv[2], sys.argv[3].split(",")
+    peer = sys.argv[4] if len(sys.argv) > 4 else None
     fault, workaround = CASES[case]
     window = subprocess.Popen([program, "bridge"], stdout=subprocess.PIPE, text=True)
     try:
-        verdict(window, case, known, fault, workaround)
+        verdict(window, case, known, fault, workaround, peer)
     finally:
         if window.poll() is None:
             window.kill()
         window.wait()
 
 
-def verdict(window, case, known, fault, workaround):
+def held_by_silent_owner(window, bus, name, app, peer_binary, case):
+    """The text box's PasteText while the clipboard's owner never answers, and a plain request after it:
+    whether the window was held, and what was seen."""
+    text = with_role(app, pyatspi.ROLE_TEXT)
+    if text is None:
+        sys.exit(f"{case}: no text box in the canary window; cannot tell")
+    owner = subprocess.Popen([peer_binary, "CLIPBOARD", "silent"], stdout=subprocess.PIPE, text=True)
+    try:
+        if owner.stdout.readline().strip() != "ready":
+            sys.exit(f"{case}: the silent owner did not take the clipboard; cannot tell")
+        started = time.monotonic()
+        pasted = send(bus, name, "org.a11y.atspi.EditableText", "PasteText", GLib.Variant("(i)", (0,)), text.path,
+                      timeout_ms=30000)
+        pasted_s = time.monotonic() - started
+        answered = send(bus, name, "org.freedesktop.DBus.Introspectable", "Introspect", None, timeout_ms=30000)
+        next_s = time.monotonic() - started - pasted_s
+    finally:
+        owner.kill()
+        owner.wait()
+    seen = (f"PasteText {'answered' if pasted else 'unanswered'} after {pasted_s:.2f} s, the next request "
+            f"{'answered' if answered else 'unanswered'} {next_s:.2f} s later"
+            f"{', the window died' if window.poll() is not None else ''}")
+    if pasted_s >= HELD_S or next_s >= HELD_S:
+        return True, seen
+    if pasted and pasted_s < PROMPT_S and next_s < PROMPT_S:
+        return False, seen
+    sys.exit(f"{case}: cannot tell: {seen}")
+
+
+def extents_unscaled(window, app, case):
+    """The window's size on the bus against the X window's at QT_SCALE_FACTOR: whether it is Qt's."""
+    scale = float(os.environ.get("QT_SCALE_FACTOR", "1"))
+    if scale < 1.5:
+        sys.exit(f"{case}: QT_SCALE_FACTOR is {scale}; a scale of 1.5 or more tells Qt's pixels from the screen's")
+    top = app[0] if app.childCount > 0 else None
+    size = x_size(window.pid)
+    if top is None or size is None:
+        sys.exit(f"{case}: the canary window is not on the bus or not on the X server; cannot tell")
+    box = top.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    seen = f"the window {box.width}x{box.height} on the bus, {size[0]}x{size[1]} on the X server at scale {scale}"
+    unscaled = (round(size[0] / scale), round(size[1] / scale))
+
+    def near(a, b):
+        return abs(a[0] - b[0]) <= 2 and abs(a[1] - b[1]) <= 2
+    if near((box.width, box.height), unscaled):
+        return True, seen
+    if near((box.width, box.height), size):
+        return False, seen
+    sys.exit(f"{case}: cannot tell: {seen}")
+
+
+def verdict(window, case, known, fault, workaround, peer):
     version = window.stdout.readline().split()[-1]
     if window.stdout.readline().strip() != "ready":
         sys.exit(f"{case}: the canary window did not start (Qt {version})")
@@ -107,6 +184,26 @@ def verdict(window, case, known, fault, workaround):
         sys.exit(f"{case}: the canary window is not on the accessibility bus; cannot tell")
     bus = accessibility_bus()
     name = name_of(bus, window.pid)
+    if case == "paste-silent":
+        shows, seen = held_by_silent_owner(window, bus, name, app, peer, case)
+    elif case == "scaled-extents":
+        shows, seen = extents_unscaled(window, app, case)
+    else:
+        shows, seen = crashes(window, bus, name, app, case)
+    print(f"Qt {version}: {seen}")
+    listed = ".".join(version.split(".")[:2]) in known
+    if listed and not shows:
+        sys.exit(f"Qt fixed {fault}: the workaround in {workaround} can go (Qt {version}; the canary lists "
+                 f"{', '.join(known)} as having the fault)")
+    if listed:
+        print(f"Qt {version} still has {fault}, as known: the workaround in {workaround} stays")
+    else:
+        print(f"Qt {version} {'has' if shows else 'does not show'} {fault} (not known for this version: the "
+              f"canary lists {', '.join(known)})")
+
+
+def crashes(window, bus, name, app, case):
+    """The message that crashes the bridge, and a plain request after it: whether the window died of it."""
     if case == "get-all":
         send(bus, name, "org.freedesktop.DBus.Properties", "GetAll", GLib.Variant("(s)", ("org.a11y.atspi.Accessible",)))
     elif case == "few-arguments":
@@ -133,17 +230,7 @@ def verdict(window, case, known, fault, workaround):
         except subprocess.TimeoutExpired:
             sys.exit(f"{case}: the canary window neither answers nor ends; cannot tell")
     died = window.poll() is not None
-    shows = died
-    print(f"Qt {version}: {'the window died' if died else 'the window lived'}")
-    listed = ".".join(version.split(".")[:2]) in known
-    if listed and not shows:
-        sys.exit(f"Qt fixed {fault}: the workaround in {workaround} can go (Qt {version}; the canary lists "
-                 f"{', '.join(known)} as having the fault)")
-    if listed:
-        print(f"Qt {version} still has {fault}, as known: the workaround in {workaround} stays")
-    else:
-        print(f"Qt {version} {'has' if shows else 'does not show'} {fault} (not known for this version: the "
-              f"canary lists {', '.join(known)})")
+    return died, "the window died" if died else "the window lived"
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-# cmake -DPROGRAM=qt_canary -DCASE=<case> -DFAULT=<text> -DWORKAROUND=<file> -DKNOWN=<6.4;...>
+# cmake -DPROGRAM=qt_canary -DCASE=<case> -DFAULT=<text> -DWORKAROUND=<file> -DKNOWN=<6.4,...>
 #       [-DCRASH=ON] [-DTIMEOUT=s] -P canary.cmake
 # Runs one case of Qt's own behaviour in a process of its own and says whether the fault still shows. A
 # crash or a hang (TIMEOUT seconds, 30 unless given) is the fault where CRASH is on. Fails where the fault
@@ -12,6 +12,8 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT TIMEOUT)
   set(TIMEOUT 30)
 endif()
+string(REPLACE "," ";" KNOWN "${KNOWN}")
+string(REPLACE ";" ", " listed "${KNOWN}")
 execute_process(COMMAND ${PROGRAM} ${CASE} TIMEOUT ${TIMEOUT} RESULT_VARIABLE result OUTPUT_VARIABLE output
                 ERROR_VARIABLE errors)
 if(NOT output MATCHES "Qt ([0-9]+)\\.([0-9]+)\\.([0-9]+)")
@@ -37,11 +39,11 @@ if(version IN_LIST KNOWN)
     message(STATUS "Qt ${full} still has ${FAULT}, as known: the workaround in ${WORKAROUND} stays")
   else()
     message(FATAL_ERROR "Qt fixed ${FAULT}: the workaround in ${WORKAROUND} can go (Qt ${full}; the canary "
-                        "lists ${KNOWN} as having the fault)")
+                        "lists ${listed} as having the fault)")
   endif()
 elseif(shows)
-  message(STATUS "Qt ${full} has ${FAULT} too (not known for ${version}: the canary lists ${KNOWN})")
+  message(STATUS "Qt ${full} has ${FAULT} too (not known for ${version}: the canary lists ${listed})")
 else()
-  message(STATUS "Qt ${full} does not show ${FAULT} (not known for ${version}: the canary lists ${KNOWN}); "
+  message(STATUS "Qt ${full} does not show ${FAULT} (not known for ${version}: the canary lists ${listed}); "
                  "the workaround in ${WORKAROUND} may be able to go there")
 endif()

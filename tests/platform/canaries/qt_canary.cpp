@@ -3,28 +3,42 @@
 
 // Qt's own behaviour where the program works around a fault of Qt's, with none of the workaround: plain Qt
 // widgets and Qt's own accessible objects. `qt_canary <case>` runs one case and prints "fault" where the
-// fault shows and "sound" where it does not; a case whose fault is a crash or a hang prints "sound" only
-// when it has come through (canary.cmake reads the rest).
+// fault shows, "sound" where it does not and "cannot tell" where what the case needs did not come about;
+// a case whose fault is a crash or a hang prints "sound" only when it has come through (canary.cmake
+// reads the rest).
 
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLocale>
+#include <QMimeData>
+#include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -179,6 +193,149 @@ bool GroupBoxThreads() {
     return Threads() > before;
 }
 
+// A radio button's ring as Fusion draws it, unchecked, on the face of each colour scheme qt6ct ships: the
+// ring is a fixed shade of the face, which stands out less than WCAG's 3:1 for what is not text (on a
+// dark face hardly at all).
+constexpr double kVisibleMark = 3.0;
+
+double Luminance(const QColor& colour) {
+    const auto linear = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A qt6ct colour scheme as qt6ct hands it to Qt: each group's colours in the order of Qt's colour roles.
+std::optional<QPalette> Scheme(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    const std::pair<QLatin1String, QPalette::ColorGroup> keys[] = {
+        {QLatin1String("active_colors="), QPalette::Active},
+        {QLatin1String("inactive_colors="), QPalette::Inactive},
+        {QLatin1String("disabled_colors="), QPalette::Disabled}};
+    QPalette palette;
+    int groups = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        for (const auto& [key, group] : keys) {
+            if (!line.startsWith(key)) continue;
+            const QStringList colours = line.mid(key.size()).split(u',');
+            for (int role = 0; role < std::min(int(colours.size()), int(QPalette::NColorRoles)); ++role)
+                palette.setColor(group, QPalette::ColorRole(role), QColor(colours[role].trimmed()));
+            ++groups;
+        }
+    }
+    return groups == 3 ? std::optional(palette) : std::nullopt;
+}
+
+std::optional<bool> RadioRing() {
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QDir schemes(QStringLiteral("/usr/share/qt6ct/colors"), QStringLiteral("*.conf"));
+    bool faint = false;
+    int read = 0;
+    for (const QString& name : schemes.entryList()) {
+        const std::optional<QPalette> palette = Scheme(schemes.filePath(name));
+        if (!palette) continue;
+        ++read;
+        QStyleOptionButton option;
+        option.state = QStyle::State_Enabled | QStyle::State_Off;
+        option.palette = *palette;
+        option.rect = QRect(0, 0, fusion->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth),
+                            fusion->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight));
+        const QColor face = palette->color(QPalette::Window);
+        QImage picture(option.rect.size(), QImage::Format_RGB32);
+        picture.fill(face);
+        {
+            QPainter painter(&picture);
+            fusion->drawPrimitive(QStyle::PE_IndicatorRadioButton, &option, &painter);
+        }
+        // The ring: of the left edge on the middle row, the pixel that stands out most.
+        double ring = 1;
+        for (int x = 0; x < std::min(3, picture.width()); ++x)
+            ring = std::max(ring, Contrast(picture.pixelColor(x, picture.height() / 2), face));
+        std::printf("%s: the ring %.2f:1 on the face %s\n", qPrintable(name), ring, qPrintable(face.name()));
+        faint = faint || ring < kVisibleMark;
+    }
+    if (read == 0) {
+        std::printf("no colour scheme of qt6ct's in %s\n", qPrintable(schemes.path()));
+        return std::nullopt;
+    }
+    return faint;
+}
+
+// A window's first paint and its first activation, in the order Qt delivers them, over a few windows in
+// turn under a window manager that activates a new window: Qt paints first. The first frame is then
+// complete only where what the activation changes is done by then.
+class TFirstEvents : public QObject {
+public:
+    int painted = -1;
+    int activated = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted < 0) painted = next_++;
+        if (event->type() == QEvent::WindowActivate && activated < 0) activated = next_++;
+        return false;
+    }
+
+private:
+    int next_ = 0;
+};
+
+std::optional<bool> FirstPaint() {
+    constexpr int kWindows = 5;
+    int paintedFirst = 0;
+    for (int i = 0; i < kWindows; ++i) {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("qt_canary"));
+        window.resize(300, 200);
+        TFirstEvents events;
+        window.installEventFilter(&events);
+        window.show();
+        if (!QTest::qWaitFor([&events] { return events.painted >= 0 && events.activated >= 0; }, 10000)) {
+            std::printf("window %d: %s within 10 s\n", i + 1, events.painted < 0 ? "not painted" : "not activated");
+            return std::nullopt;
+        }
+        paintedFirst += events.painted < events.activated;
+    }
+    std::printf("%d of %d windows painted before their activation\n", paintedFirst, kWindows);
+    return paintedFirst > 0;
+}
+
+// Another program owns the clipboard and never answers (tests/x11's selection_peer): Qt's X clipboard
+// waits for it request by request, the formats and then the text, as a paste asks.
+constexpr qint64 kHeldMs = 4000;  // Qt 6.4 waits 5 s
+constexpr qint64 kPromptMs = 1000;
+
+std::optional<bool> SelectionWait() {
+    QProcess peer;
+    peer.start(QStringLiteral(KOMPTEST_SELECTION_PEER), {QStringLiteral("CLIPBOARD"), QStringLiteral("silent")});
+    if (!peer.waitForStarted(5000) || !peer.waitForReadyRead(5000) || peer.readLine().trimmed() != "ready") {
+        std::printf("the silent owner did not take the clipboard\n");
+        return std::nullopt;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QStringList formats = data ? data->formats() : QStringList();
+    const qint64 formatsMs = timer.restart();
+    const QString text = data ? data->text() : QString();
+    const qint64 textMs = timer.elapsed();
+    peer.kill();
+    peer.waitForFinished(5000);
+    std::printf("the formats after %lld ms (%lld of them), the text after %lld ms more (%lld characters)\n",
+                static_cast<long long>(formatsMs), static_cast<long long>(formats.size()),
+                static_cast<long long>(textMs), static_cast<long long>(text.size()));
+    if (std::max(formatsMs, textMs) >= kHeldMs) return true;
+    if (formatsMs + textMs < kPromptMs) return false;
+    return std::nullopt;
+}
+
 // A window for Qt's accessibility bridge, left to the client (bridge_canary.py) for a minute: a text box
 // and a scroll bar, as the test screen has.
 bool Bridge() {
@@ -206,11 +363,19 @@ bool Bridge() {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    const std::map<std::string, std::function<bool()>> cases{
-        {"sentence-at-end", SentenceAtEnd},     {"cache-connections", CacheConnections},
-        {"hidden-press", HiddenPress},          {"group-box-label", GroupBoxLabel},
-        {"covered-focus", CoveredFocus},        {"day-period-letter", DayPeriodLetter},
-        {"group-box-threads", GroupBoxThreads}, {"bridge", Bridge},
+    // A case that cannot tell (what it needs did not come about) gives no verdict.
+    const std::map<std::string, std::function<std::optional<bool>()>> cases{
+        {"sentence-at-end", SentenceAtEnd},
+        {"cache-connections", CacheConnections},
+        {"hidden-press", HiddenPress},
+        {"group-box-label", GroupBoxLabel},
+        {"covered-focus", CoveredFocus},
+        {"day-period-letter", DayPeriodLetter},
+        {"group-box-threads", GroupBoxThreads},
+        {"radio-ring", RadioRing},
+        {"first-paint", FirstPaint},
+        {"selection-wait", SelectionWait},
+        {"bridge", Bridge},
     };
     const auto found = argc == 2 ? cases.find(argv[1]) : cases.end();
     if (found == cases.end()) {
@@ -219,8 +384,12 @@ int main(int argc, char* argv[]) {
     }
     std::printf("Qt %s\n", qVersion());
     std::fflush(stdout);
-    const bool fault = found->second();
-    std::printf("%s\n", fault ? "fault" : "sound");
+    const std::optional<bool> fault = found->second();
+    if (!fault) {
+        std::printf("cannot tell\n");
+        return 1;
+    }
+    std::printf("%s\n", *fault ? "fault" : "sound");
     std::fflush(stdout);
     return 0;
 }
