@@ -92,7 +92,9 @@ class Answering:
         self.thread.start()
 
     def run(self):
-        bus = connect()
+        # The test's own connection, not the program's answer: a bus that resets a new connection (seen once,
+        # on Debian testing, right after a registry was ended) is asked again.
+        bus = wait_for("a connection of the test's own to the accessibility bus", try_connect, 5)
         lost = None
         while not self.done:
             began = time.monotonic()
@@ -154,8 +156,18 @@ class StandInRegistry:
     def run(self):
         self.context.push_thread_default()
         self.bus.register_object(CONTROLLER, INTROSPECTION.interfaces[0], self.on_call, None, None)
-        reply = self.bus.call_sync(*DBUS, "RequestName", GLib.Variant("(su)", (REGISTRY, 4)), None,
-                                   Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        deadline = time.monotonic() + 8
+        while True:
+            reply = self.bus.call_sync(*DBUS, "RequestName", GLib.Variant("(su)", (REGISTRY, 4)), None,
+                                       Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+            if reply == 1 or time.monotonic() > deadline:
+                break
+            # The registry is activatable: the program's next question to it after the real one went may
+            # have started another, which holds the name now. It goes too.
+            try:
+                kill(pid_of(self.bus, call(self.bus, *DBUS, "GetNameOwner", GLib.Variant("(s)", (REGISTRY,)))[0]))
+            except GLib.GError:
+                pass  # gone meanwhile
         self.owned = reply == 1
         self.loop.run()
 
