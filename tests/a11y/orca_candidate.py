@@ -262,8 +262,10 @@ def run(binary, work):
                          **option)
         # The option's own text by word and by character (flat review's keypad 5, 6 and 3, NumLock off).
         # Entering flat review says the word at the start of the review (every Orca): waited for, so that it
-        # is not taken for the next key's.
-        entered = re.compile(r"flat review\.?\n.")
+        # is not taken for the next key's. Orca 48 was seen once to say an empty utterance first (in the
+        # strip, Debian 13), the word then written garbled by speech-dispatcher's text module: the wait is
+        # for the next utterance that is not empty; Orca's log is what the step is judged by.
+        entered = re.compile(r"flat review\.?\n+.")
         candidate.step(["KP_Subtract"], ["Entering flat review"], "KP_Minus on an option: flat review", entered)
         candidate.step(["KP_Begin"], [lambda: candidate.focused_text().split()[0]], "KP_5: the option's first word",
                        candidate.focused_text().split()[0])
