@@ -199,6 +199,17 @@ void Keys(TRichEdit* edit, const QString& text, bool held) {
     }
 }
 
+// The question box at the window's limit with a short question, shown and focused.
+TRichEdit* ShownQuestionBox(QWidget& window) {
+    auto* edit = new TRichEdit(&window);
+    edit->SetMaxLength(kLimit);
+    edit->SetBounds(0, 0, 300, 100);
+    edit->Lines->Add(ToAnsi(kQuestion));
+    window.show();
+    edit->setFocus();
+    return edit;
+}
+
 }  // namespace
 
 void TestComCtrls::textStaysWithinTheLimit_data() {
@@ -233,12 +244,7 @@ void TestComCtrls::textStaysWithinTheLimit() {
     QFETCH(qsizetype, length);
     QFETCH(bool, refused);
     QWidget window;
-    auto* edit = new TRichEdit(&window);
-    edit->SetMaxLength(kLimit);
-    edit->SetBounds(0, 0, 300, 100);
-    edit->Lines->Add(ToAnsi(kQuestion));
-    window.show();
-    edit->setFocus();
+    TRichEdit* edit = ShownQuestionBox(window);
     edit->moveCursor(QTextCursor::End);
     // One word, as the longest to lay out.
     enter(edit, QString(length, u'ж'));
@@ -252,12 +258,7 @@ void TestComCtrls::textStaysWithinTheLimit() {
 // rounds of select all, copy, to the end, paste twice, each doubling the text until the limit holds it.
 void TestComCtrls::editorSequenceStaysWithinTheLimit() {
     QWidget window;
-    auto* edit = new TRichEdit(&window);
-    edit->SetMaxLength(kLimit);
-    edit->SetBounds(0, 0, 300, 100);
-    edit->Lines->Add(ToAnsi(kQuestion));
-    window.show();
-    edit->setFocus();
+    TRichEdit* edit = ShownQuestionBox(window);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_A);
     for (int round = 0; round < 20; ++round) {
