@@ -3,16 +3,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Qt's own accessibility bridge, with no gate in front of it, given what it mishandles on Qt 6.4:
 
-    bridge_canary.py QT_CANARY CASE KNOWN_VERSIONS [SELECTION_PEER]
+    bridge_canary.py QT_CANARY SELECTION_PEER CASE
 
 CASE is one of get-all (Properties.GetAll on the root, as `busctl introspect` sends it), few-arguments
 (GetChildAtIndex with no argument) and nan-value (the scroll bar's SetCurrentValue of NaN, 1e308, -1e308 and
 NaN), where the fault shows if the window dies of the message; paste-silent (the text box's PasteText while
 SELECTION_PEER owns the clipboard and never answers), where it shows if the window is held for seconds; and
 scaled-extents (the window's extents under QT_SCALE_FACTOR), where it shows if they are the X window's
-divided by the scale. A fresh `qt_canary bridge` window takes the message. Fails with "Qt fixed ..." where
-a version (major.minor) in KNOWN_VERSIONS (comma-separated) no longer shows it, and where it cannot tell;
-elsewhere it reports. Run by x11-session.sh --a11y.
+divided by the scale. A fresh `qt_canary bridge` window takes the message. Prints Qt's version, what was
+seen and "fault" or "sound", as a qt_canary case does, for canary.cmake to judge; where it cannot tell it
+says why and fails. Run by x11-session.sh --a11y.
 """
 
 import os
@@ -28,18 +28,13 @@ from gi.repository import Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 ROOT = "/org/a11y/atspi/accessible/root"
-CASES = {
-    "get-all": ("the bridge's crash on Properties.GetAll", "platform/BusGate.cpp"),
-    "few-arguments": ("the bridge's crash on a call with too few arguments", "platform/BusGate.cpp"),
-    "nan-value": ("the scroll bar's crash on values of NaN and 1e308", "platform/BusGate.cpp"),
-    "paste-silent": ("the bridge's paste through the X clipboard, held by an owner that never answers",
-                     "platform/BusGate.cpp"),
-    "scaled-extents": ("the bridge's extents in Qt's pixels under a scale factor", "platform/BusPixels.cpp"),
-}
+CASES = ("get-all", "few-arguments", "nan-value", "paste-silent", "scaled-extents")
 # Qt 6.4's X clipboard waits 5 s for each request to an owner that never answers; a paste answered and the
 # window's next answer within a second is no wait.
 HELD_S = 4
 PROMPT_S = 1
+# The times a crashing message is sent to one window (a second or two where none crashes it).
+REPEATS = 1000
 
 
 def accessibility_bus():
@@ -112,12 +107,34 @@ def x_size(pid):
 
 
 def main():
-    program, case, known = sys.argv[1], sys.argv[2], sys.argv[3].split(",")
-    peer = sys.argv[4] if len(sys.argv) > 4 else None
-    fault, workaround = CASES[case]
+    program, peer, case = sys.argv[1:4]
+    if case not in CASES:
+        sys.exit(f"{case}: no such case (one of {', '.join(CASES)})")
+    seen, shows = one_window(program, case, peer)
+    print(seen)
+    print("fault" if shows else "sound")
+
+
+def one_window(program, case, peer):
+    """A fresh canary window given the case: what was seen, and whether the fault showed."""
     window = subprocess.Popen([program, "bridge"], stdout=subprocess.PIPE, text=True)
     try:
-        verdict(window, case, known, fault, workaround, peer)
+        version = window.stdout.readline().split()[-1]
+        print(f"Qt {version}", flush=True)
+        if window.stdout.readline().strip() != "ready":
+            sys.exit(f"{case}: the canary window did not start (Qt {version})")
+        app = application(window.pid)
+        if app is None:
+            sys.exit(f"{case}: the canary window is not on the accessibility bus; cannot tell")
+        bus = accessibility_bus()
+        name = name_of(bus, window.pid)
+        if case == "paste-silent":
+            shows, seen = held_by_silent_owner(window, bus, name, app, peer, case)
+        elif case == "scaled-extents":
+            shows, seen = extents_unscaled(window, app, case)
+        else:
+            shows, seen = crashes(window, bus, name, app, case)
+        return seen, shows
     finally:
         if window.poll() is None:
             window.kill()
@@ -175,46 +192,26 @@ def extents_unscaled(window, app, case):
     sys.exit(f"{case}: cannot tell: {seen}")
 
 
-def verdict(window, case, known, fault, workaround, peer):
-    version = window.stdout.readline().split()[-1]
-    if window.stdout.readline().strip() != "ready":
-        sys.exit(f"{case}: the canary window did not start (Qt {version})")
-    app = application(window.pid)
-    if app is None:
-        sys.exit(f"{case}: the canary window is not on the accessibility bus; cannot tell")
-    bus = accessibility_bus()
-    name = name_of(bus, window.pid)
-    if case == "paste-silent":
-        shows, seen = held_by_silent_owner(window, bus, name, app, peer, case)
-    elif case == "scaled-extents":
-        shows, seen = extents_unscaled(window, app, case)
-    else:
-        shows, seen = crashes(window, bus, name, app, case)
-    print(f"Qt {version}: {seen}")
-    listed = ".".join(version.split(".")[:2]) in known
-    if listed and not shows:
-        sys.exit(f"Qt fixed {fault}: the workaround in {workaround} can go (Qt {version}; the canary lists "
-                 f"{', '.join(known)} as having the fault)")
-    if listed:
-        print(f"Qt {version} still has {fault}, as known: the workaround in {workaround} stays")
-    else:
-        print(f"Qt {version} {'has' if shows else 'does not show'} {fault} (not known for this version: the "
-              f"canary lists {', '.join(known)})")
-
-
 def crashes(window, bus, name, app, case):
     """The message that crashes the bridge, and a plain request after it: whether the window died of it."""
-    if case == "get-all":
-        send(bus, name, "org.freedesktop.DBus.Properties", "GetAll", GLib.Variant("(s)", ("org.a11y.atspi.Accessible",)))
-    elif case == "few-arguments":
-        send(bus, name, "org.a11y.atspi.Accessible", "GetChildAtIndex", None)
-    else:
-        bar = with_role(app, pyatspi.ROLE_SCROLL_BAR)
-        if bar is None:
-            sys.exit(f"{case}: no scroll bar in the canary window; cannot tell")
-        # One of them alone crashes it only now and then; in turn, every time seen.
-        for value in (float("nan"), 1e308, -1e308, float("nan")):
-            send(bus, name, "org.a11y.atspi.Value", "SetCurrentValue", GLib.Variant("(d)", (value,)), bar.path)
+    # Some of these crash a window only now and then: Qt 6.8.2 lived through one GetAll in 14 windows of 15
+    # and died of 40 in each of 10; Qt 6.11.2 lived through 40 rounds of the values in 5 windows of 6 and
+    # died of 1000 in each of 14. The message goes again and again until one is not answered.
+    bar = with_role(app, pyatspi.ROLE_SCROLL_BAR) if case == "nan-value" else None
+    if case == "nan-value" and bar is None:
+        sys.exit(f"{case}: no scroll bar in the canary window; cannot tell")
+    for _ in range(REPEATS):
+        if case == "get-all":
+            answered = send(bus, name, "org.freedesktop.DBus.Properties", "GetAll",
+                            GLib.Variant("(s)", ("org.a11y.atspi.Accessible",)))
+        elif case == "few-arguments":
+            answered = send(bus, name, "org.a11y.atspi.Accessible", "GetChildAtIndex", None)
+        else:
+            # One of them alone crashes it only now and then; in turn, nearly every time seen.
+            answered = all([send(bus, name, "org.a11y.atspi.Value", "SetCurrentValue", GLib.Variant("(d)", (value,)),
+                                 bar.path) for value in (float("nan"), 1e308, -1e308, float("nan"))])
+        if not answered or window.poll() is not None:
+            break
     # A plain request after the message, and two seconds more: some crashes come at the next paint.
     try:
         reply = bus.send_message_with_reply_sync(
