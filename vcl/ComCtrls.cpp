@@ -103,7 +103,8 @@ bool Inserts(const QKeyEvent* event) {
 // own answer (QWidgetTextControl::canInsertFromMimeData, measured on 6.8.2, Debian 13) fetches the whole
 // text to see that it is not empty, on entering, on every move and again on the drop. A 5 MB drop was read
 // three times and left the program 11 MB larger; a source that never sends its data held the entering
-// drag more than 5 s, and the source was told nothing in that time. The text itself is read by the box.
+// drag 10 s (6.4.2, 6.8.2 and 6.11.2 alike), and the source was told nothing in that time. The text itself
+// is read by the box.
 bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const {
     if (draggingFromOutside_) return source && source->hasText();
     if (const std::optional<platform::TSelection> outside = OutsideSelection(source))

@@ -336,6 +336,60 @@ std::optional<bool> SelectionWait() {
     return std::nullopt;
 }
 
+// Another program drags a text onto a bare text box and never sends its data (selection_peer's silent
+// drop): a text box that answers the drag from the offered formats answers at once; one that reads the
+// text to see it is not empty holds its window while Qt's X clipboard waits for the source. The box's own
+// drag handlers are timed; the drop (which reads the text, as it must) is not judged and not taken.
+class TTimedTextEdit : public QTextEdit {
+public:
+    qint64 longestMs = -1;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        Timed([this, event] { QTextEdit::dragEnterEvent(event); });
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        Timed([this, event] { QTextEdit::dragMoveEvent(event); });
+    }
+    void dropEvent(QDropEvent* event) override { event->ignore(); }
+
+private:
+    void Timed(const std::function<void()>& handle) {
+        QElapsedTimer clock;
+        clock.start();
+        handle();
+        longestMs = std::max(longestMs, clock.elapsed());
+    }
+};
+
+std::optional<bool> DragRead() {
+    TTimedTextEdit edit;
+    edit.setWindowTitle(QStringLiteral("qt_canary"));
+    edit.resize(300, 200);
+    edit.show();
+    if (!QTest::qWaitForWindowExposed(&edit, 10000)) {
+        std::printf("the text box was not shown within 10 s\n");
+        return std::nullopt;
+    }
+    const QPoint at = edit.viewport()->mapToGlobal(edit.viewport()->rect().center());
+    QProcess peer;
+    peer.start(QStringLiteral(KOMPTEST_SELECTION_PEER),
+               {QStringLiteral("drop"), QString::number(edit.winId()), QString::number(at.x()), QString::number(at.y()),
+                QStringLiteral("silent")});
+    // The source drops (and says "ready") once the box has answered its drag.
+    const bool answered = QTest::qWaitFor([&peer] { return peer.canReadLine(); }, 20000);
+    peer.kill();
+    peer.waitForFinished(5000);
+    if (!answered || edit.longestMs < 0) {
+        std::printf("the drag %s within 20 s\n", answered ? "reached no handler of the box" : "was not answered");
+        return std::nullopt;
+    }
+    std::printf("the box's longest drag handler took %lld ms\n", static_cast<long long>(edit.longestMs));
+    if (edit.longestMs >= kHeldMs) return true;
+    if (edit.longestMs < kPromptMs) return false;
+    return std::nullopt;
+}
+
 // A window for Qt's accessibility bridge, left to the client (bridge_canary.py) for a minute: a text box
 // and a scroll bar, as the test screen has.
 bool Bridge() {
@@ -375,6 +429,7 @@ int main(int argc, char* argv[]) {
         {"radio-ring", RadioRing},
         {"first-paint", FirstPaint},
         {"selection-wait", SelectionWait},
+        {"drag-read", DragRead},
         {"bridge", Bridge},
     };
     const auto found = argc == 2 ? cases.find(argv[1]) : cases.end();
