@@ -8,20 +8,22 @@ bridge takes while Orca follows focus changes.
     PYTHONPATH=tests/python tests/support/x11-session.sh --a11y /usr/bin/python3 bench/readercost.py BUILD_DIR \
         [--requests N] [--tabs N]
 
-requests: each program runs under callgrind; once it is on the accessibility bus the counters are zeroed,
-N requests of one kind are sent to the same object of both (the question box's text, hidden on the first screen of both, the topic line's name, a variant
+requests: each program runs under callgrind (both with one hash seed); once it is on the accessibility bus,
+three times the counters are zeroed, N requests of one kind are sent to the same object of both (the question box's text, hidden on the first screen of both, the topic line's name, a variant
 button's state, role, interfaces and children), and the counters are dumped: the figure is a request's
-instructions, the program's over plain Qt's. Target: at most 1.05.
+instructions in the median batch, the program's over plain Qt's. Target: at most 1.05.
 focus: the program under callgrind with Orca reading it; the candidate presses Tab N times among the
 variant buttons, each press waited out until Orca has spoken. The gate's own work is its handleMessage less
-the bridge's (Qt's AtSpiAdaptor::handleMessage) called from it; the share is that over the program's whole
-work in the presses. Target: at most 5 %.
+the bridge's (Qt's AtSpiAdaptor::handleMessage) called from it, told by the gate's source lines, so
+BUILD_DIR needs debug information (RelWithDebInfo, as script/test builds); the share is that over the
+program's whole work in the presses. Target: at most 5 %.
 Exit status 1 when a target is missed, 2 on a fault.
 """
 
 import argparse
 import glob
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -36,6 +38,7 @@ from harness.orca import Orca, orca_to_ourselves
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REQUEST_TARGET = 1.05
+BATCHES = 3
 GATE_TARGET = 0.05
 ROLE_TEXT = 61  # AT-SPI's role of a text box
 TOPIC = "Тема : Основные устройства и программное обеспечение компьютера"
@@ -67,9 +70,11 @@ class Bus:
 
 
 def callgrind(program, out):
+    # One hash seed for every run: a random one moves a request's figure by a few per cent from run to run
+    # (measured: plain Qt's GetState 75.8 K in one run, 78.0 K in the next).
     return subprocess.Popen(["valgrind", "--tool=callgrind", "--compress-strings=no", "--compress-pos=no",
                              f"--callgrind-out-file={out}", program],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=dict(os.environ, QT_HASH_SEED="0"))
 
 
 def control(option, pid):
@@ -112,11 +117,15 @@ def request_costs(bus, program, work, requests):
         for label, target, interface, member, body in KINDS:
             for _ in range(5):  # the first requests of a kind make what the later ones find made
                 bus.call(name, targets[target], interface, member, body)
-            control("-z", process.pid)
-            for _ in range(requests):
-                bus.call(name, targets[target], interface, member, body)
-            control("-d", process.pid)
-            costs[label] = last_dump_total(out) / requests
+            # The median of three batches: a timer of the program's own may fire during one.
+            batches = []
+            for _ in range(BATCHES):
+                control("-z", process.pid)
+                for _ in range(requests):
+                    bus.call(name, targets[target], interface, member, body)
+                control("-d", process.pid)
+                batches.append(last_dump_total(out) / requests)
+            costs[label] = statistics.median(batches)
         return costs
     finally:
         process.terminate()
@@ -210,6 +219,11 @@ def main():
                       f"a request: {ratio:.3f}x ({'met' if ok else 'MISSED'}, target {REQUEST_TARGET}x)")
         if "focus" in only:
             gate, bridge, total = gate_share(bus, os.path.join(options.build, "app", "komptest"), work, options.tabs)
+            if gate and not bridge:
+                # The bridge's part is told by the gate's source lines: a build without them (Release)
+                # would put all of it on the gate.
+                raise Broken("the profile has no line numbers for platform/BusGate.cpp, so the bridge's part "
+                             "cannot be told: build with debug information (RelWithDebInfo)")
             share = (gate - bridge) / total
             ok = share <= GATE_TARGET
             missed |= not ok

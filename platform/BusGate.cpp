@@ -42,6 +42,15 @@ QString TBusMethod::Signature() const {
     return signature;
 }
 
+bool TBusMethod::Takes(QStringView signature) const {
+    qsizetype at = 0;
+    for (const TBusArgument& argument : inputs) {
+        if (!signature.sliced(at).startsWith(argument.type)) return false;
+        at += argument.type.size();
+    }
+    return at == signature.size();
+}
+
 namespace {
 
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
@@ -286,11 +295,11 @@ QDBusError RefusalOfBusRequest(const QDBusMessage& message, const TBusDescriptio
     const auto method = found->methods.constFind(member);
     if (method == found->methods.constEnd())
         return Refuse(QDBusError::UnknownMethod, QStringLiteral("%1 has no method %2").arg(interface, member));
-    const QString signature = method->Signature();
-    if (SignatureOf(message) != signature)
+    const QString signature = SignatureOf(message);
+    if (!method->Takes(signature))
         return Refuse(
             QDBusError::InvalidSignature,
-            QStringLiteral("%1.%2 takes (%3), not (%4)").arg(interface, member, signature, SignatureOf(message)));
+            QStringLiteral("%1.%2 takes (%3), not (%4)").arg(interface, member, method->Signature(), signature));
     const QList<QVariant> arguments = message.arguments();
     if (interface == kProperties) return PropertyRefusal(member, arguments, description, object);
     // Bounded ranges would be answered in a type the bridge never registered: no answer would come.
@@ -359,11 +368,13 @@ private:
     };
 
     // An object's description, asked of the bridge once per object: its introspection is rebuilt at each
-    // call and costs more than the request it describes.
+    // call and costs more than the request it describes. Known by the object's id (a renewed object has a
+    // new one), which is cheaper to look up than its path; the root path has a key of its own.
     const TBusDescription& DescriptionOf(const QString& path, QAccessibleInterface* object) {
         static const TBusDescription none;
         if (!object) return none;
-        auto found = known_.find(path);
+        const quint64 key = path == AccessibleRootPath() ? kRootKey : quint64(QAccessible::uniqueId(object));
+        auto found = known_.find(key);
         if (found != known_.end() && found->object == object) return found->description;
         if (known_.size() >= sweepAt_) Sweep();
         // The few different descriptions (one per set of interfaces) are parsed once each.
@@ -371,13 +382,17 @@ private:
         auto parsed = descriptions_.constFind(introspection);
         if (parsed == descriptions_.constEnd())
             parsed = descriptions_.insert(introspection, DescribedObject(introspection));
-        return known_.insert(path, TKnown{object, *parsed})->description;
+        return known_.insert(key, TKnown{object, *parsed})->description;
     }
 
     // Forgets the objects gone: as many as there are live objects at most, whatever a client asks for.
     void Sweep() {
-        for (auto it = known_.begin(); it != known_.end();)
-            it = AccessibleObjectAt(it.key()) == it->object ? std::next(it) : known_.erase(it);
+        for (auto it = known_.begin(); it != known_.end();) {
+            QAccessibleInterface* now = it.key() == kRootKey
+                                            ? QAccessible::queryAccessibleInterface(qApp)
+                                            : QAccessible::accessibleInterface(QAccessible::Id(it.key()));
+            it = now == it->object ? std::next(it) : known_.erase(it);
+        }
         sweepAt_ = std::max<qsizetype>(kFirstSweep, 2 * known_.size());
     }
 
@@ -406,9 +421,10 @@ private:
     }
 
     static constexpr qsizetype kFirstSweep = 256;
+    static constexpr quint64 kRootKey = quint64(1) << 32;  // beyond every object id
     QPointer<QDBusVirtualObject> bridge_;
     QHash<QString, TBusDescription> descriptions_;
-    QHash<QString, TKnown> known_;
+    QHash<quint64, TKnown> known_;
     qsizetype sweepAt_ = kFirstSweep;
 };
 

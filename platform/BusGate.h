@@ -34,6 +34,8 @@ struct TBusArgument {
 struct TBusMethod {
     QList<TBusArgument> inputs;
     QString Signature() const;
+    // Whether a call of this signature is one of this method, without building the method's own.
+    bool Takes(QStringView signature) const;
 };
 struct TBusProperty {
     QString type;

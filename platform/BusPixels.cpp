@@ -7,7 +7,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QGuiApplication>
-#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
@@ -25,26 +24,37 @@ namespace {
 // carries.
 enum class Answer { Other, Point, Size, Rect };
 struct Geometry {
+    QLatin1String member;
+    QLatin1String interface;
     int point = -1;
     int coordType = -1;
     Answer answer = Answer::Other;
 };
 
-const QHash<QString, Geometry>& Requests() {
-    static const QHash<QString, Geometry> requests = {
-        {QStringLiteral("org.a11y.atspi.Component.Contains"), {0, 2, Answer::Other}},
-        {QStringLiteral("org.a11y.atspi.Component.GetAccessibleAtPoint"), {0, 2, Answer::Other}},
-        {QStringLiteral("org.a11y.atspi.Component.GetExtents"), {-1, 0, Answer::Rect}},
-        {QStringLiteral("org.a11y.atspi.Component.GetPosition"), {-1, 0, Answer::Point}},
-        {QStringLiteral("org.a11y.atspi.Component.GetSize"), {-1, -1, Answer::Size}},
-        {QStringLiteral("org.a11y.atspi.Text.GetCharacterExtents"), {-1, 1, Answer::Rect}},
-        {QStringLiteral("org.a11y.atspi.Text.GetRangeExtents"), {-1, 2, Answer::Rect}},
-        {QStringLiteral("org.a11y.atspi.Text.GetOffsetAtPoint"), {0, 2, Answer::Other}},
-        {QStringLiteral("org.a11y.atspi.Image.GetImageExtents"), {-1, 0, Answer::Rect}},
-        {QStringLiteral("org.a11y.atspi.Image.GetImagePosition"), {-1, 0, Answer::Point}},
-        {QStringLiteral("org.a11y.atspi.Image.GetImageSize"), {-1, -1, Answer::Size}},
-    };
-    return requests;
+// A reader's every other request is passed on after a comparison of lengths or a few characters each,
+// with no name made or hashed for it.
+constexpr QLatin1String kComponent("org.a11y.atspi.Component");
+constexpr QLatin1String kText("org.a11y.atspi.Text");
+constexpr QLatin1String kImage("org.a11y.atspi.Image");
+constexpr Geometry kRequests[] = {
+    {QLatin1String("Contains"), kComponent, 0, 2, Answer::Other},
+    {QLatin1String("GetAccessibleAtPoint"), kComponent, 0, 2, Answer::Other},
+    {QLatin1String("GetExtents"), kComponent, -1, 0, Answer::Rect},
+    {QLatin1String("GetPosition"), kComponent, -1, 0, Answer::Point},
+    {QLatin1String("GetSize"), kComponent, -1, -1, Answer::Size},
+    {QLatin1String("GetCharacterExtents"), kText, -1, 1, Answer::Rect},
+    {QLatin1String("GetRangeExtents"), kText, -1, 2, Answer::Rect},
+    {QLatin1String("GetOffsetAtPoint"), kText, 0, 2, Answer::Other},
+    {QLatin1String("GetImageExtents"), kImage, -1, 0, Answer::Rect},
+    {QLatin1String("GetImagePosition"), kImage, -1, 0, Answer::Point},
+    {QLatin1String("GetImageSize"), kImage, -1, -1, Answer::Size},
+};
+
+const Geometry* GeometryOf(const QDBusMessage& message) {
+    const QString member = message.member();
+    for (const Geometry& request : kRequests)
+        if (member == request.member) return message.interface() == request.interface ? &request : nullptr;
+    return nullptr;
 }
 
 // Qt's scale of the screen the program shows on; Qt keeps each screen's top left where the screen has it.
@@ -110,8 +120,8 @@ bool& Passing() {
 
 bool AnswerInScreenPixels(const QDBusMessage& message, const QDBusConnection& connection) {
     if (Passing()) return false;
-    const auto found = Requests().find(message.interface() + u'.' + message.member());
-    if (found == Requests().end()) return false;
+    const Geometry* found = GeometryOf(message);
+    if (!found) return false;
     const Scale scale = ScaleNow();
     if (scale.factor == 1) return false;
     const Geometry geometry = *found;
